@@ -1,0 +1,82 @@
+#include "app/config.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/kit.h"
+
+double resolution;
+int colorMode;
+double aspect;
+std::string language;
+int frameRate;
+unsigned char windowed;
+unsigned char loadGraphicForSelect;
+unsigned char loadPreviewForSelect;
+unsigned char loadPreviewAtOnce;
+unsigned char runInBackground;
+unsigned char outputLog;
+unsigned char waitVSync;
+double speedFactor;
+double windowWidth;
+
+namespace {
+
+unsigned char ByteValue(const char* value) { return std::atoi(value) != 0 ? 1 : 0; }
+
+void ApplySetting(const std::string& key, const char* value) {
+    if (key == "resolution") resolution = std::atof(value);
+    else if (key == "colormode") colorMode = std::atoi(value);
+    else if (key == "aspect") aspect = std::atof(value);
+    else if (key == "language") language = value;
+    else if (key == "framerate") frameRate = std::atoi(value);
+    else if (key == "windowed") windowed = ByteValue(value);
+    else if (key == "loadgraphicforselect") loadGraphicForSelect = ByteValue(value);
+    else if (key == "loadpreviewforselect") loadPreviewForSelect = ByteValue(value);
+    else if (key == "loadpreviewatonce") loadPreviewAtOnce = ByteValue(value);
+    else if (key == "background") runInBackground = ByteValue(value);
+    else if (key == "outputlog") outputLog = ByteValue(value);
+    else if (key == "vsync") waitVSync = ByteValue(value);
+}
+
+}  // namespace
+
+void LoadConfig() {
+    resolution = 360.0;
+    colorMode = 32;
+    aspect = 16.0;
+    language = "ja";
+    frameRate = 60;
+    windowed = 1;
+    loadGraphicForSelect = 1;
+    loadPreviewForSelect = 1;
+    loadPreviewAtOnce = 0;
+    runInBackground = 0;
+    outputLog = 1;
+    waitVSync = 1;
+    speedFactor = 1.0;
+
+    FileHandle file = OpenTextFile("./config.ini", 0);
+    while (IsTextFileAtEnd(file) == 0) {
+        char line[256];
+        line[0] = '\0';
+        ReadTextLine(line, sizeof line, file);
+        line[sizeof line - 1] = '\0';
+        const char* equals = std::strchr(line, '=');
+        if (line[0] == '\0' || equals == nullptr) continue;
+        ApplySetting(std::string(line, static_cast<std::size_t>(equals - line)), equals + 1);
+    }
+    CloseTextFile(file);
+}
+
+void ResetConfigGlobals() {
+    resolution = 0;
+    colorMode = 0;
+    aspect = 0;
+    language.clear();
+    frameRate = 0;
+    windowed = loadGraphicForSelect = loadPreviewForSelect = loadPreviewAtOnce = 0;
+    runInBackground = outputLog = waitVSync = 0;
+    speedFactor = 0;
+    windowWidth = 0;
+}

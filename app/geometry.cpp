@@ -1,0 +1,26 @@
+#include "app/geometry.h"
+
+#include "app/config.h"
+
+double uiScale;
+double letterboxY;
+
+void ComputeGeometry() {
+    const double r = resolution;
+    if (aspect == 4.0) {
+        windowWidth = r / 3 * 4;
+        uiScale = r / 1440;
+        letterboxY = (r - r * 0.75) * 0.5;
+    } else if (aspect == 10.0) {
+        windowWidth = r / 10 * 16;
+        uiScale = r / 1200;
+        // The single-precision 0.9, widened: it decides truncated rows for some resolutions.
+        letterboxY = (r - r * static_cast<double>(0.9f)) * 0.5;
+    } else {
+        windowWidth = r / 9 * 16;
+        uiScale = r / 1080;
+        letterboxY = 0;
+    }
+}
+
+void ResetGeometryGlobals() { uiScale = letterboxY = 0; }

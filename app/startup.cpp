@@ -1,0 +1,51 @@
+#include "app/startup.h"
+
+#include "app/app_state.h"
+#include "app/config.h"
+#include "app/geometry.h"
+#include "pattern/chart.h"
+#include "platform/kit.h"
+#include "play/graphics.h"
+#include "play/status_line.h"
+
+int InitializeApplication() {
+    LoadConfig();
+
+    ComputeGeometry();
+    drawScale = uiScale;
+    drawOffsetY = letterboxY;
+
+    SetLogFileEnabled(outputLog);
+    SetRunWhileInactive(runInBackground);
+    ChangeWindowMode(windowed);
+    SetWindowTitle("Orvanta Sorvik 0.2.0005");
+    ConfigureDisplayMode(static_cast<int>(windowWidth), static_cast<int>(resolution), colorMode, frameRate);
+    SetPresentVSync(waitVSync);
+    SetColorKeyOnLoad(0);
+    SetAllowSecondInstance(0);
+    SetWindowClassName("Sorvik");
+
+    if (InitializePlatform() == -1) return -1;
+
+    SelectRenderTarget(BackBufferTarget);
+    SetTextureFiltering(1);
+
+    CreateFonts();
+
+    ImageHandle splash = LoadImageFile("_graphic/title.png", 0);
+    ClearRenderTarget(nullptr);
+    DrawImageStretched(0, static_cast<int>(letterboxY), static_cast<int>(1920 * uiScale),
+                       static_cast<int>(1080 * uiScale + letterboxY), splash, 0);
+    DrawTextWithFont(0, static_cast<int>(letterboxY), "System Initializing...", 0x888888, font30, 0, 0);
+    PresentFrame();
+
+    ResetChart();
+    LoadPlayGraphics();
+
+    SetStateDefaults();
+
+    ReleaseHandle(splash, 0);
+
+    ShowStatusMessage("Welcome to Orvanta Sorvik. (Press 'F1' Help)");
+    return 0;
+}

@@ -1,0 +1,4 @@
+// The title and selection screens' per-frame logic.
+#pragma once
+
+void UpdateFrontEnd();

@@ -1,0 +1,14 @@
+// The chart's maximum combo and maximum score.
+#pragma once
+
+#include "pattern/chart.h"
+
+// Fills maxCombo and maxScore of chartInfo from the note pool and pairs drag ends with drag starts.
+void ComputeChartTotals();
+
+// The note's step on the grid of 16 x measure scale combo steps of its own line, from 1 at the
+// line's first character.
+long long StepIndex(const Note& note, double measureScale);
+
+// The maximum score for a maximum combo.
+int ScoreForCombo(int combo);

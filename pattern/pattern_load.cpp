@@ -1,0 +1,127 @@
+#include "pattern/pattern_load.h"
+
+#include "pattern/chart.h"
+#include "pattern/chart_lines.h"
+#include "pattern/chart_totals.h"
+#include "pattern/pattern_line.h"
+#include "pattern/tempo_map.h"
+#include "play/graphics.h"
+
+namespace {
+
+const char kPatternFolder[] = "./patterns/";
+const char kNullPicture[] = "_graphic/_null.png";
+const char kDefaultHeader[] = "_graphic/header.png";
+
+// Acts on the keys that both loaders share; false for any other key.
+bool ApplyDataKey(const std::string& key, const std::string& value) {
+    if (key == "title") {
+        chartInfo.title = value;
+    } else if (key == "artist") {
+        chartInfo.artist = value;
+    } else if (key == "genre") {
+        chartInfo.genre = value;
+    } else if (key == "pattern") {
+        chartInfo.patternName = value;
+    } else if (key == "creator") {
+        chartInfo.creator = value;
+    } else if (key == "major" || key == "measure") {
+        chartInfo.measureScale = ReadNumber(value);
+    } else if (key == "level") {
+        chartInfo.level = ReadInteger(value);
+    } else if (key == "offset") {
+        chartInfo.offset = ReadNumber(value);
+    } else if (key == "bgaoffset") {
+        chartInfo.bgaOffset = ReadNumber(value);
+    } else if (key == "bpm") {
+        SetStartTempo(ReadNumber(value));
+    } else if (key == "p") {
+        AddNoteLine(value);
+    } else if (key == "b") {
+        AddTempoLine(value);
+    } else {
+        return false;
+    }
+    return true;
+}
+
+// What both loaders do once the file has been read.
+void FinishChart() {
+    chartInfo.bpm = tempoTable[0].bpm;
+    chartInfo.measureScale = UsableMeasureScale(chartInfo.measureScale);
+}
+
+ImageHandle LoadPicture(const std::string& path, const char* fallback) {
+    ImageHandle handle = LoadImageFile(path.c_str(), 0);
+    if (handle == -1) handle = LoadImageFile(fallback, 0);
+    return handle;
+}
+
+// The media keys of one full load. A key that comes again releases what its earlier line
+// loaded, so that only the handle in use stays loaded.
+struct MediaLines {
+    bool backgroundSeen = false;
+    bool headerSeen = false;
+    bool movieSeen = false;
+    bool musicSeen = false;
+
+    bool Apply(const std::string& key, const std::string& value) {
+        if (key == "background") {
+            if (backgroundSeen) ReleaseHandle(backgroundImage.handle, 0);
+            backgroundImage.handle = LoadPicture(kPatternFolder + value, kNullPicture);
+            backgroundSeen = true;
+        } else if (key == "header") {
+            if (headerSeen) ReleaseHandle(headerImage.handle, 0);
+            headerImage.handle = LoadPicture("./_graphic/header_" + value + ".png", kDefaultHeader);
+            headerSeen = true;
+        } else if (key == "bga") {
+            if (movieSeen) ReleaseHandle(movieImage.handle, 0);
+            movieImage.handle = LoadImageFile((kPatternFolder + value).c_str(), 0);
+            chartInfo.bgaPresent = 1;
+            if (movieImage.handle == -1) {
+                chartInfo.bgaPresent = 0;
+                movieImage.handle = LoadImageFile(kNullPicture, 0);
+            }
+            movieSeen = true;
+        } else if (key == "bgm") {
+            if (musicSeen) ReleaseHandle(bgmSound, 0);
+            bgmSound = LoadSoundFile((kPatternFolder + value).c_str(), 3, -1);
+            musicSeen = true;
+        } else {
+            return false;
+        }
+        return true;
+    }
+};
+
+}  // namespace
+
+void LoadPattern(std::string name) {
+    ReleaseHandle(backgroundImage.handle, 0);
+    ReleaseHandle(movieImage.handle, 0);
+    ReleaseHandle(headerImage.handle, 0);
+    ReleaseHandle(bgmSound, 0);
+    chartInfo.bgaPresent = 0;
+    ResetChart();
+
+    MediaLines media;
+    ReadPatternLines(kPatternFolder + name, [&media](const std::string& key, const std::string& value) {
+        if (!ApplyDataKey(key, value)) media.Apply(key, value);
+    });
+    FinishChart();
+    ComputeChartTotals();
+    BuildTempoMap();
+
+    if (!media.backgroundSeen) backgroundImage.handle = LoadImageFile(kNullPicture, 0);
+    if (!media.headerSeen) headerImage.handle = LoadImageFile(kDefaultHeader, 0);
+}
+
+void ReloadPatternData(std::string name) {
+    ResetChart();
+    ReadPatternLines(kPatternFolder + name, [](const std::string& key, const std::string& value) {
+        ApplyDataKey(key, value);
+    });
+    FinishChart();
+    ComputeChartTotals();
+    BuildTempoMap();
+}

@@ -1,0 +1,13 @@
+// Reading a pattern file into the chart model: the full load with the pattern's media, and the
+// reload of its data alone.
+#pragma once
+
+#include <string>
+
+// Full load of "./patterns/" + name: releases the old media, resets the chart, reads the file
+// with its pictures, movie and music, then computes the totals and the tempo map.
+void LoadPattern(std::string name);
+
+// The same file read again for its header values, notes and tempo changes; the media of the
+// last full load stay.
+void ReloadPatternData(std::string name);

@@ -1,0 +1,58 @@
+#include <cstdarg>
+#include <cstdio>
+#include <deque>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "platform/core/kit_state.h"
+#include "platform/core/log_lines.h"
+
+namespace kit {
+namespace {
+std::mutex logMutex;
+std::FILE* logFile = nullptr;
+bool logOpenTried = false;
+std::deque<std::string> recent;
+constexpr std::size_t kRecentLines = 1000;
+}  // namespace
+
+void Log(const char* format, ...) {
+    char line[1024];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(line, sizeof line, format, args);
+    va_end(args);
+
+    std::lock_guard<std::mutex> lock(logMutex);
+    recent.emplace_back(line);
+    if (recent.size() > kRecentLines) recent.pop_front();
+    if (!GetSettings().logFile) return;
+    if (logFile == nullptr && !logOpenTried) {
+        logOpenTried = true;
+        logFile = std::fopen("Log.txt", "w");
+    }
+    if (logFile != nullptr) {
+        std::fprintf(logFile, "%s\n", line);
+        std::fflush(logFile);
+    }
+}
+
+std::vector<std::string> RecentLogLines() {
+    std::lock_guard<std::mutex> lock(logMutex);
+    return {recent.begin(), recent.end()};
+}
+
+void ClearRecentLogLines() {
+    std::lock_guard<std::mutex> lock(logMutex);
+    recent.clear();
+}
+
+void CloseLog() {
+    std::lock_guard<std::mutex> lock(logMutex);
+    if (logFile != nullptr) std::fclose(logFile);
+    logFile = nullptr;
+    logOpenTried = false;
+}
+
+}  // namespace kit

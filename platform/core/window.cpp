@@ -1,0 +1,225 @@
+// Window, start-up settings and message pump on SDL2.
+#include <SDL.h>
+
+#include "platform/core/instance_lock.h"
+#include "platform/core/kit_state.h"
+#include "platform/core/log_lines.h"
+#include "platform/core/subsystems.h"
+#include "platform/core/test_switches.h"
+#include "platform/kit.h"
+
+namespace kit {
+namespace {
+bool up = false;
+bool quit = false;
+bool active = true;
+int pumps = 0;
+}  // namespace
+
+Settings& GetSettings() {
+    static Settings settings;
+    return settings;
+}
+
+Video& GetVideo() {
+    static Video video;
+    return video;
+}
+
+bool IsUp() { return up; }
+bool QuitRequested() { return quit; }
+
+void PollEvents() {
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) {
+        if (event.type == SDL_QUIT) {
+            quit = true;
+        } else if (event.type == SDL_WINDOWEVENT) {
+            if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) active = false;
+            if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) active = true;
+            if (event.window.event == SDL_WINDOWEVENT_CLOSE) quit = true;
+        }
+    }
+}
+
+void WaitWhileInactive() {
+    if (!up || GetSettings().runWhileInactive) return;
+    PollEvents();
+    if (active || quit) return;
+    AudioSetPaused(true);
+    MoviesSetPaused(true);
+    while (!active && !quit) {
+        SDL_WaitEventTimeout(nullptr, 100);
+        PollEvents();
+    }
+    MoviesSetPaused(false);
+    AudioSetPaused(false);
+}
+
+void BindCurrentTarget() {
+    Video& v = GetVideo();
+    if (v.renderer == nullptr) return;
+    SDL_SetRenderTarget(v.renderer, v.target == VisibleBufferTarget ? v.visible : v.backBuffer);
+}
+
+namespace {
+void TearDown() {
+    Video& v = GetVideo();
+    MoviesReleaseAll();
+    SoundsReleaseAll();
+    AudioStop();
+    FontsReleaseAll();
+    ImagesReleaseAll();
+    if (v.backBuffer != nullptr) SDL_DestroyTexture(v.backBuffer);
+    if (v.visible != nullptr) SDL_DestroyTexture(v.visible);
+    if (v.renderer != nullptr) SDL_DestroyRenderer(v.renderer);
+    if (v.window != nullptr) SDL_DestroyWindow(v.window);
+    v = Video{};
+    SDL_Quit();
+    ReleaseInstanceLock();
+    up = false;
+}
+
+SDL_Texture* MakeTarget(SDL_Renderer* renderer, int w, int h) {
+    SDL_Texture* t = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+    if (t == nullptr) return nullptr;
+    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_NONE);
+    SDL_SetRenderTarget(renderer, t);
+    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+    SDL_RenderClear(renderer);
+    return t;
+}
+}  // namespace
+
+}  // namespace kit
+
+using kit::GetSettings;
+using kit::GetVideo;
+
+int SetLogFileEnabled(int enabled) {
+    GetSettings().logFile = enabled != 0;
+    return 0;
+}
+int SetRunWhileInactive(int enabled) {
+    GetSettings().runWhileInactive = enabled != 0;
+    return 0;
+}
+int ChangeWindowMode(int windowed) {
+    GetSettings().windowed = windowed != 0;
+    if (kit::up) {
+        SDL_SetWindowFullscreen(GetVideo().window, windowed ? 0 : SDL_WINDOW_FULLSCREEN);
+    }
+    return 0;
+}
+int SetWindowTitle(const char* title) {
+    GetSettings().title = title ? title : "";
+    if (kit::up) SDL_SetWindowTitle(GetVideo().window, GetSettings().title.c_str());
+    return 0;
+}
+int ConfigureDisplayMode(int width, int height, int colorBits, int refreshRate) {
+    kit::Settings& s = GetSettings();
+    s.width = width;
+    s.height = height;
+    s.colorBits = colorBits;
+    s.refreshRate = refreshRate;
+    if (width <= 0 || height <= 0) return -1;
+    if (colorBits != 8 && colorBits != 16 && colorBits != 24 && colorBits != 32) return -1;
+    return 0;
+}
+int SetPresentVSync(int enabled) {
+    GetSettings().vsync = enabled != 0;
+    if (kit::up) SDL_RenderSetVSync(GetVideo().renderer, enabled ? 1 : 0);
+    return 0;
+}
+int SetColorKeyOnLoad(int enabled) {
+    GetSettings().colorKey = enabled != 0;
+    return 0;
+}
+int SetAllowSecondInstance(int allow) {
+    GetSettings().allowSecondInstance = allow != 0;
+    return 0;
+}
+int SetWindowClassName(const char* name) {
+    GetSettings().className = name ? name : "";
+    return 0;
+}
+
+int InitializePlatform() {
+    if (kit::up) return 0;
+    kit::Settings& s = GetSettings();
+    if (!s.allowSecondInstance && !kit::AcquireInstanceLock(s.className.empty() ? "kit" : s.className)) {
+        return -1;
+    }
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
+        kit::Log("Video could not start: %s", SDL_GetError());
+        kit::ReleaseInstanceLock();
+        return -1;
+    }
+    int w = s.width;
+    int h = s.height;
+    if (w <= 0 || h <= 0) {
+        kit::Log("Window size %dx%d refused; using 640x360", w, h);
+        w = 640;
+        h = 360;
+    }
+    Uint32 flags = SDL_WINDOW_SHOWN | (s.windowed ? 0 : SDL_WINDOW_FULLSCREEN);
+    kit::Video& v = GetVideo();
+    v.window = SDL_CreateWindow(s.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
+    if (v.window == nullptr) {
+        kit::Log("Window could not be created: %s", SDL_GetError());
+        kit::TearDown();
+        return -1;
+    }
+    if (!s.windowed) {
+        SDL_DisplayMode mode{SDL_PIXELFORMAT_UNKNOWN, w, h, s.refreshRate, nullptr};
+        if (SDL_SetWindowDisplayMode(v.window, &mode) != 0) {
+            kit::Log("Display mode %dx%d@%d refused: %s", w, h, s.refreshRate, SDL_GetError());
+        }
+    }
+    Uint32 rflags = SDL_RENDERER_TARGETTEXTURE | (s.vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
+    v.renderer = SDL_CreateRenderer(v.window, -1, rflags | SDL_RENDERER_ACCELERATED);
+    if (v.renderer == nullptr) v.renderer = SDL_CreateRenderer(v.window, -1, rflags | SDL_RENDERER_SOFTWARE);
+    if (v.renderer == nullptr) {
+        kit::Log("Renderer could not be created: %s", SDL_GetError());
+        kit::TearDown();
+        return -1;
+    }
+    v.width = w;
+    v.height = h;
+    v.backBuffer = kit::MakeTarget(v.renderer, w, h);
+    v.visible = kit::MakeTarget(v.renderer, w, h);
+    if (v.backBuffer == nullptr || v.visible == nullptr) {
+        kit::Log("Frame buffers could not be created: %s", SDL_GetError());
+        kit::TearDown();
+        return -1;
+    }
+    v.target = BackBufferTarget;
+    kit::BindCurrentTarget();
+    SDL_RendererInfo info{};
+    SDL_GetRendererInfo(v.renderer, &info);
+    kit::Log("Video driver %s, renderer %s, window %dx%d%s, vsync %s", SDL_GetCurrentVideoDriver(),
+             info.name, w, h, s.windowed ? "" : " full screen", s.vsync ? "on" : "off");
+    kit::up = true;
+    kit::quit = false;
+    kit::active = true;
+    kit::pumps = 0;
+    kit::AudioStart();
+    return 0;
+}
+
+int PumpWindowMessages() {
+    if (!kit::up) return -1;
+    kit::PollEvents();
+    ++kit::pumps;
+    int maxFrames = kit::GetTestSwitches().maxFrames;
+    if (maxFrames > 0 && kit::pumps >= maxFrames) kit::quit = true;
+    return kit::quit ? 1 : 0;
+}
+
+int ShutdownPlatform() {
+    if (!kit::up) return -1;
+    kit::TearDown();
+    kit::Log("Kit shut down");
+    kit::CloseLog();
+    return 0;
+}

@@ -1,0 +1,11 @@
+// Paths from Windows-made files on Linux: a backslash is a folder separator, and a path that
+// does not exist as written is looked up part by part without regard to letter case.
+#pragma once
+
+#include <string>
+
+namespace kit {
+// The path to open: the path as written when it exists (or cannot be matched), else the
+// existing path whose parts match it case-insensitively.
+std::string ResolvePath(const std::string& path);
+}  // namespace kit

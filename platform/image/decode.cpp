@@ -1,0 +1,44 @@
+#include <cstdio>
+
+#include "platform/image/decoders.h"
+#include "platform/image/pixels.h"
+
+namespace kit {
+namespace {
+
+struct Decoder {
+    bool (*looksLike)(const std::uint8_t*, std::size_t);
+    bool (*decode)(const std::uint8_t*, std::size_t, Pixels*, std::string*);
+};
+
+// Formats with a signature first; TGA, recognised only by plausible header fields, last.
+constexpr Decoder kDecoders[] = {
+    {LooksLikePng, DecodePng},   {LooksLikeJpeg, DecodeJpeg}, {LooksLikeTiff, DecodeTiff},
+    {LooksLikeBmp, DecodeBmp},   {LooksLikeDds, DecodeDds},   {LooksLikeTga, DecodeTga},
+};
+
+}  // namespace
+
+bool PictureSizeAllowed(long long width, long long height, std::string* reason) {
+    if (width > 0 && height > 0 && width <= kMaxPictureSide && height <= kMaxPictureSide &&
+        width * height <= kMaxPicturePixels) {
+        return true;
+    }
+    char text[96];
+    std::snprintf(text, sizeof text, "picture size %lldx%lld refused", width, height);
+    *reason = text;
+    return false;
+}
+
+DecodeResult DecodePicture(const std::uint8_t* data, std::size_t size, Pixels* out, std::string* reason) {
+    for (const Decoder& d : kDecoders) {
+        if (!d.looksLike(data, size)) continue;
+        Pixels pixels;
+        if (!d.decode(data, size, &pixels, reason)) return DecodeResult::Failed;
+        *out = std::move(pixels);
+        return DecodeResult::Ok;
+    }
+    return DecodeResult::NotPicture;
+}
+
+}  // namespace kit

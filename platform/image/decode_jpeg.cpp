@@ -1,0 +1,120 @@
+// JPEG through libjpeg(-turbo). libjpeg's own error handler ends the process; ours jumps
+// back here instead, so every error is a failed load.
+#include <csetjmp>
+#include <cstdio>
+
+#include <jpeglib.h>
+#include <jerror.h>
+
+#include "platform/image/decoders.h"
+
+namespace kit {
+namespace {
+
+struct JpegErrors {
+    jpeg_error_mgr pub;
+    std::jmp_buf jump;
+    bool endedEarly;
+    char message[JMSG_LENGTH_MAX];
+};
+
+void OnJpegError(j_common_ptr cinfo) {
+    auto* e = reinterpret_cast<JpegErrors*>(cinfo->err);
+    (*cinfo->err->format_message)(cinfo, e->message);
+    std::longjmp(e->jump, 1);
+}
+
+// Warnings about damaged data still give a picture; running out of data does not.
+void OnJpegMessage(j_common_ptr cinfo, int level) {
+    auto* e = reinterpret_cast<JpegErrors*>(cinfo->err);
+    if (level < 0 && cinfo->err->msg_code == JWRN_JPEG_EOF) e->endedEarly = true;
+}
+
+// Adobe writes CMYK inverted; either way, ink removes light.
+void CmykToRgba(const std::uint8_t* cmyk, std::uint8_t* rgba, int width, bool inverted) {
+    for (int x = 0; x < width; ++x, cmyk += 4, rgba += 4) {
+        int c = cmyk[0], m = cmyk[1], y = cmyk[2], k = cmyk[3];
+        if (!inverted) {
+            c = 255 - c;
+            m = 255 - m;
+            y = 255 - y;
+            k = 255 - k;
+        }
+        rgba[0] = static_cast<std::uint8_t>(c * k / 255);
+        rgba[1] = static_cast<std::uint8_t>(m * k / 255);
+        rgba[2] = static_cast<std::uint8_t>(y * k / 255);
+        rgba[3] = 255;
+    }
+}
+
+// Only plain C objects live in this frame, so the long jump skips no destructor.
+bool Decode(const std::uint8_t* d, std::size_t n, std::vector<std::uint8_t>* rgba, std::vector<std::uint8_t>* row,
+            int* width, int* height, std::string* reason, char* message) {
+    jpeg_decompress_struct cinfo;
+    JpegErrors errors;
+    cinfo.err = jpeg_std_error(&errors.pub);
+    errors.pub.error_exit = OnJpegError;
+    errors.pub.emit_message = OnJpegMessage;
+    errors.endedEarly = false;
+    errors.message[0] = '\0';
+    if (setjmp(errors.jump)) {
+        std::snprintf(message, JMSG_LENGTH_MAX, "%s", errors.message);
+        jpeg_destroy_decompress(&cinfo);
+        return false;
+    }
+    jpeg_create_decompress(&cinfo);
+    jpeg_mem_src(&cinfo, d, static_cast<unsigned long>(n));
+    if (jpeg_read_header(&cinfo, TRUE) != JPEG_HEADER_OK) {
+        std::snprintf(message, JMSG_LENGTH_MAX, "no picture in the data");
+        jpeg_destroy_decompress(&cinfo);
+        return false;
+    }
+    if (!PictureSizeAllowed(cinfo.image_width, cinfo.image_height, reason)) {
+        jpeg_destroy_decompress(&cinfo);
+        return false;
+    }
+    bool cmyk = cinfo.jpeg_color_space == JCS_CMYK || cinfo.jpeg_color_space == JCS_YCCK;
+    cinfo.out_color_space = cmyk ? JCS_CMYK : JCS_EXT_RGBA;
+    jpeg_start_decompress(&cinfo);
+    *width = static_cast<int>(cinfo.output_width);
+    *height = static_cast<int>(cinfo.output_height);
+    std::size_t stride = static_cast<std::size_t>(*width) * 4;
+    rgba->resize(stride * *height);
+    if (cmyk) row->resize(stride);
+    while (cinfo.output_scanline < cinfo.output_height && !errors.endedEarly) {
+        std::uint8_t* target = rgba->data() + stride * cinfo.output_scanline;
+        JSAMPROW rows[1] = {cmyk ? row->data() : target};
+        jpeg_read_scanlines(&cinfo, rows, 1);
+        if (cmyk) CmykToRgba(row->data(), target, *width, cinfo.saw_Adobe_marker);
+    }
+    if (errors.endedEarly) {
+        std::snprintf(message, JMSG_LENGTH_MAX, "the picture data ends early");
+        jpeg_destroy_decompress(&cinfo);
+        return false;
+    }
+    jpeg_finish_decompress(&cinfo);
+    jpeg_destroy_decompress(&cinfo);
+    return true;
+}
+
+}  // namespace
+
+bool LooksLikeJpeg(const std::uint8_t* d, std::size_t n) { return n >= 3 && d[0] == 0xFF && d[1] == 0xD8 && d[2] == 0xFF; }
+
+bool DecodeJpeg(const std::uint8_t* d, std::size_t n, Pixels* out, std::string* reason) {
+    std::vector<std::uint8_t> rgba;
+    std::vector<std::uint8_t> row;
+    int width = 0;
+    int height = 0;
+    char message[JMSG_LENGTH_MAX] = "";
+    if (!Decode(d, n, &rgba, &row, &width, &height, reason, message)) {
+        if (message[0] != '\0') *reason = std::string("JPEG: ") + message;
+        return false;
+    }
+    out->width = width;
+    out->height = height;
+    out->rgba = std::move(rgba);
+    return true;
+}
+
+}  // namespace kit

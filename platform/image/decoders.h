@@ -1,0 +1,32 @@
+// The picture decoders, each a cheap header check and a decode into Pixels. DecodePicture
+// tries them in order; none of them logs, touches a device or ends the process.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "platform/image/pixels.h"
+
+namespace kit {
+
+bool LooksLikePng(const std::uint8_t* d, std::size_t n);
+bool DecodePng(const std::uint8_t* d, std::size_t n, Pixels* out, std::string* reason);
+
+bool LooksLikeJpeg(const std::uint8_t* d, std::size_t n);
+bool DecodeJpeg(const std::uint8_t* d, std::size_t n, Pixels* out, std::string* reason);
+
+bool LooksLikeTiff(const std::uint8_t* d, std::size_t n);
+bool DecodeTiff(const std::uint8_t* d, std::size_t n, Pixels* out, std::string* reason);
+
+bool LooksLikeBmp(const std::uint8_t* d, std::size_t n);
+bool DecodeBmp(const std::uint8_t* d, std::size_t n, Pixels* out, std::string* reason);
+
+bool LooksLikeDds(const std::uint8_t* d, std::size_t n);
+bool DecodeDds(const std::uint8_t* d, std::size_t n, Pixels* out, std::string* reason);
+
+// TGA has no signature: the check is on the header's fields, so it comes last.
+bool LooksLikeTga(const std::uint8_t* d, std::size_t n);
+bool DecodeTga(const std::uint8_t* d, std::size_t n, Pixels* out, std::string* reason);
+
+}  // namespace kit

@@ -1,0 +1,35 @@
+// Decoded pictures, apart from any device: decoders turn bytes into these, the image table
+// uploads them as textures.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace kit {
+
+// RGBA 8 bits per channel, not premultiplied, rows top to bottom without padding.
+struct Pixels {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint8_t> rgba;
+};
+
+enum class DecodeResult {
+    NotPicture,  // no decoder recognises the bytes
+    Failed,      // a decoder recognised them but could not read the picture
+    Ok,
+};
+
+// Picks the decoder by the first bytes of the data; on failure `reason` says why.
+DecodeResult DecodePicture(const std::uint8_t* data, std::size_t size, Pixels* out, std::string* reason);
+
+// Refuses sizes no picture of this program has, before anything is allocated for them.
+bool PictureSizeAllowed(long long width, long long height, std::string* reason);
+
+// The largest side and area a picture may have.
+constexpr int kMaxPictureSide = 16384;
+constexpr long long kMaxPicturePixels = 64LL * 1024 * 1024;
+
+}  // namespace kit

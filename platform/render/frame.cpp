@@ -1,0 +1,85 @@
+// Render targets, clearing and presenting: the back buffer is drawn on, PresentFrame shows it
+// and keeps a copy as the visible buffer that screenshots read.
+#include <SDL.h>
+
+#include <cstdio>
+
+#include "platform/core/clock.h"
+#include "platform/core/kit_state.h"
+#include "platform/core/test_switches.h"
+#include "platform/kit.h"
+
+namespace {
+
+void ShowTexture(SDL_Texture* texture) {
+    kit::Video& v = kit::GetVideo();
+    SDL_SetRenderTarget(v.renderer, nullptr);
+    SDL_SetRenderDrawColor(v.renderer, 0, 0, 0, 255);
+    SDL_RenderClear(v.renderer);
+    SDL_RenderCopy(v.renderer, texture, nullptr, nullptr);
+    SDL_RenderPresent(v.renderer);
+}
+
+void SaveFrameForTest(SDL_Texture* texture) {
+    const std::string& dir = kit::GetTestSwitches().saveFramesDir;
+    if (dir.empty()) return;
+    static int frameNumber = 0;
+    kit::Video& v = kit::GetVideo();
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, v.width, v.height, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (surface == nullptr) return;
+    SDL_SetRenderTarget(v.renderer, texture);
+    if (SDL_RenderReadPixels(v.renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, surface->pixels, surface->pitch) == 0) {
+        char path[1024];
+        std::snprintf(path, sizeof path, "%s/frame_%05d.bmp", dir.c_str(), frameNumber);
+        SDL_SaveBMP(surface, path);
+    }
+    ++frameNumber;
+    SDL_FreeSurface(surface);
+}
+
+}  // namespace
+
+int SelectRenderTarget(int target) {
+    if (target != BackBufferTarget && target != VisibleBufferTarget) return -1;
+    kit::WaitWhileInactive();
+    kit::Video& v = kit::GetVideo();
+    int previous = v.target;
+    v.target = target;
+    if (!kit::IsUp()) return 0;
+    // Leaving the visible buffer shows it once more, as a present would.
+    if (previous == VisibleBufferTarget && target == BackBufferTarget) ShowTexture(v.visible);
+    kit::BindCurrentTarget();
+    return 0;
+}
+
+int ClearRenderTarget(const KitRect* area) {
+    kit::WaitWhileInactive();
+    if (!kit::IsUp()) return -1;
+    kit::Video& v = kit::GetVideo();
+    kit::BindCurrentTarget();
+    SDL_SetRenderDrawBlendMode(v.renderer, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(v.renderer, 0, 0, 0, 255);
+    if (area == nullptr) {
+        SDL_RenderClear(v.renderer);
+    } else {
+        SDL_Rect r{area->left, area->top, area->right - area->left, area->bottom - area->top};
+        SDL_RenderFillRect(v.renderer, &r);
+    }
+    return 0;
+}
+
+int PresentFrame() {
+    kit::WaitWhileInactive();
+    if (!kit::IsUp()) return -1;
+    kit::Video& v = kit::GetVideo();
+    SDL_Texture* shown = v.target == VisibleBufferTarget ? v.visible : v.backBuffer;
+    if (shown != v.visible) {
+        SDL_SetRenderTarget(v.renderer, v.visible);
+        SDL_RenderCopy(v.renderer, shown, nullptr, nullptr);
+    }
+    SaveFrameForTest(v.visible);
+    ShowTexture(v.visible);
+    kit::CountPresentedFrame();
+    kit::BindCurrentTarget();
+    return 0;
+}

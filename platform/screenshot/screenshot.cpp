@@ -1,0 +1,3 @@
+#include "platform/kit.h"
+
+int SaveScreenRegion(int, int, int, int, const char*, int, int, int, int) { return -1; }

@@ -1,0 +1,175 @@
+#include "play/graphics.h"
+
+#include <cmath>
+
+#include "app/config.h"
+#include "app/geometry.h"
+#include "play/clock.h"
+#include "play/play_records.h"
+
+double drawScale;
+double drawOffsetY;
+
+FontHandle font48;
+FontHandle font30;
+FontHandle font36;
+FontHandle font72;
+FontHandle fontCaption;
+FontHandle font14;
+
+ImageInfo backgroundImage;
+ImageInfo base1Image;
+ImageInfo base2Image;
+ImageInfo baseMeasureImage;
+ImageInfo headerImage;
+ImageInfo helpImage;
+ImageInfo edgeFlashImage;
+ImageInfo lineImage;
+ImageInfo lineGraphImage;
+ImageInfo longLineFlash1Image;
+ImageInfo longLineFlash2Image;
+SpriteSheet flashSheet;
+SpriteSheet flashRepeatSheet;
+SpriteSheet flashLongSheet;
+SpriteSheet flashLongStartSheet;
+SpriteSheet flashRepeatStartSheet;
+SpriteSheet flashDragLongSheet;
+SpriteSheet normalSheet;
+SpriteSheet holdSheet;
+SpriteSheet holdLineSheet;
+SpriteSheet repeatStartSheet;
+SpriteSheet repeatSheet;
+SpriteSheet repeatLineSheet;
+SpriteSheet repeatLongSheet;
+SpriteSheet chainStartSheet;
+SpriteSheet chainLineSheet;
+SpriteSheet chainSheet;
+ImageInfo maxFontImage;
+DigitStrip comboDigits;
+ImageInfo movieImage;
+
+namespace {
+
+// The Japanese face is named in UTF-8, the kit's narrow code page.
+const char kJapaneseFace[] = "\xE3\x83\xA1\xE3\x82\xA4\xE3\x83\xAA\xE3\x82\xAA";
+
+int Scaled(double constant) { return static_cast<int>(constant * uiScale); }
+
+}  // namespace
+
+ImageInfo LoadImageInfo(const std::string& path) {
+    ImageInfo info{};
+    info.handle = LoadImageFile(path.c_str(), 0);
+    QueryImageSize(info.handle, &info.width, &info.height);
+    return info;
+}
+
+SpriteSheet LoadSpriteSheet(const std::string& path) {
+    SpriteSheet sheet{};
+    ImageInfo whole = LoadImageInfo(path);
+    LoadImageTiles(path.c_str(), 16, 4, 4, whole.width / 4, whole.height / 4, sheet.frames, 0);
+    QueryImageSize(sheet.frames[0], &sheet.cellWidth, &sheet.cellHeight);
+    ReleaseHandle(whole.handle, 0);
+    return sheet;
+}
+
+void CreateFonts() {
+    const bool japanese = language == "ja";
+    const char* face = japanese ? kJapaneseFace : nullptr;
+    const int type = japanese ? 0x22 : 2;
+    font48 = CreateFontToHandle(face, Scaled(48), Scaled(36), type, -1, -1, 0, -1);
+    font30 = CreateFontToHandle(face, Scaled(30), Scaled(18), type, -1, -1, 0, -1);
+    font36 = CreateFontToHandle(face, Scaled(36), Scaled(36), type, -1, -1, 0, -1);
+    font72 = CreateFontToHandle(face, Scaled(72), Scaled(36), type, -1, -1, 0, -1);
+    fontCaption = CreateFontToHandle(face, Scaled(japanese ? 14 : 18), 3, type, -1, -1, 0, -1);
+    font14 = CreateFontToHandle(face, Scaled(14), 3, 0x22, -1, -1, 0, -1);
+}
+
+void LoadPlayGraphics() {
+    backgroundImage = LoadImageInfo("_graphic/_null.png");
+    base1Image = LoadImageInfo("_graphic/base_1.png");
+    base2Image = LoadImageInfo("_graphic/base_2.png");
+    baseMeasureImage = LoadImageInfo("_graphic/base_measure1.png");
+    headerImage = LoadImageInfo("_graphic/header.png");
+    helpImage = LoadImageInfo("_graphic/help.png");
+    edgeFlashImage = LoadImageInfo("_graphic/edgeflash.png");
+    lineImage = LoadImageInfo("_graphic/line.png");
+    lineGraphImage = LoadImageInfo("_graphic/linegraph.png");
+    longLineFlash1Image = LoadImageInfo("_graphic/flash_longline_1.png");
+    longLineFlash2Image = LoadImageInfo("_graphic/flash_longline_2.png");
+
+    flashSheet = LoadSpriteSheet("_graphic/a_flash.png");
+    flashRepeatSheet = LoadSpriteSheet("_graphic/a_flash_repeat.png");
+    flashLongSheet = LoadSpriteSheet("_graphic/a_flash_long.png");
+    flashLongStartSheet = LoadSpriteSheet("_graphic/a_flash_longstart.png");
+    flashRepeatStartSheet = LoadSpriteSheet("_graphic/a_flash_repeatstart.png");
+    flashDragLongSheet = LoadSpriteSheet("_graphic/a_flash_draglong.png");
+    normalSheet = LoadSpriteSheet("_graphic/a_note_1_normal.png");
+    holdSheet = LoadSpriteSheet("_graphic/a_note_2_hold.png");
+    holdLineSheet = LoadSpriteSheet("_graphic/a_note_2_holdline.png");
+    repeatStartSheet = LoadSpriteSheet("_graphic/a_note_3_repeatstart.png");
+    repeatSheet = LoadSpriteSheet("_graphic/a_note_3_repeat.png");
+    repeatLineSheet = LoadSpriteSheet("_graphic/a_note_3_repeatline.png");
+    repeatLongSheet = LoadSpriteSheet("_graphic/a_note_3_repeatlong.png");
+    chainStartSheet = LoadSpriteSheet("_graphic/a_note_4_chainstart.png");
+    chainLineSheet = LoadSpriteSheet("_graphic/a_note_4_chainline.png");
+    chainSheet = LoadSpriteSheet("_graphic/a_note_4_chain.png");
+
+    maxFontImage = LoadImageInfo("_graphic/max_font.png");
+
+    ImageInfo digitsWhole = LoadImageInfo("_graphic/max_number.png");
+    LoadImageTiles("_graphic/max_number.png", 10, 10, 1, digitsWhole.width / 10, digitsWhole.height,
+                   comboDigits.digits, 0);
+    QueryImageSize(comboDigits.digits[0], &comboDigits.cellWidth, &comboDigits.cellHeight);
+    ReleaseHandle(digitsWhole.handle, 0);
+
+    movieImage = LoadImageInfo("_graphic/_null.png");
+
+    DeactivateEffectsAndHolds();
+}
+
+void DrawCanvasImage(ImageInfo image, double x, double y) {
+    const double s = drawScale;
+    const double o = drawOffsetY;
+    DrawImageStretched(static_cast<int>(x * s), static_cast<int>(y * s + o),
+                       static_cast<int>((x + image.width) * s), static_cast<int>((y + image.height) * s + o),
+                       image.handle, 1);
+}
+
+void DrawSpriteStrip(SpriteSheet sheet, double x1, double y1, double x2, double y2) {
+    const double dx = x2 - x1;
+    const double dy = y2 - y1;
+    const double length = std::sqrt(dx * dx + dy * dy);
+    if (length == 0.0) return;  // no direction to draw along
+    const double phi = std::acos(dx / length);
+    const double theta = (phi * static_cast<double>(57.295826f) - 90) * static_cast<double>(0.01745328f);
+    const double h = static_cast<double>(sheet.cellHeight / 2);
+    const double a = std::cos(theta) * h;
+    const double b = std::sin(theta) * h;
+    const double ox = dy > 0 ? a : -a;
+    const double oy = b;
+    const double s = drawScale;
+    const double o = drawOffsetY;
+    auto X = [&](double x) { return static_cast<int>(x * s); };
+    auto Y = [&](double y) { return static_cast<int>(y * s + o); };
+    DrawImageQuad(X(x1 + ox), Y(y1 + oy), X(x2 + ox), Y(y2 + oy), X(x2 - ox), Y(y2 - oy), X(x1 - ox), Y(y1 - oy),
+                  sheet.frames[animPhase & 15], 1);
+}
+
+void ResetGraphicsGlobals() {
+    drawScale = 0;
+    drawOffsetY = 0;
+    font48 = font30 = font36 = font72 = fontCaption = font14 = 0;
+    for (ImageInfo* i : {&backgroundImage, &base1Image, &base2Image, &baseMeasureImage, &headerImage, &helpImage,
+                         &edgeFlashImage, &lineImage, &lineGraphImage, &longLineFlash1Image, &longLineFlash2Image,
+                         &maxFontImage, &movieImage}) {
+        *i = ImageInfo{};
+    }
+    for (SpriteSheet* s : {&flashSheet, &flashRepeatSheet, &flashLongSheet, &flashLongStartSheet,
+                           &flashRepeatStartSheet, &flashDragLongSheet, &normalSheet, &holdSheet, &holdLineSheet,
+                           &repeatStartSheet, &repeatSheet, &repeatLineSheet, &repeatLongSheet, &chainStartSheet,
+                           &chainLineSheet, &chainSheet}) {
+        *s = SpriteSheet{};
+    }
+    comboDigits = DigitStrip{};
+}
