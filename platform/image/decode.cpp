@@ -30,6 +30,13 @@ bool PictureSizeAllowed(long long width, long long height, std::string* reason) 
     return false;
 }
 
+bool LooksLikePicture(const std::uint8_t* data, std::size_t size) {
+    for (const Decoder& d : kDecoders) {
+        if (d.looksLike(data, size)) return true;
+    }
+    return false;
+}
+
 DecodeResult DecodePicture(const std::uint8_t* data, std::size_t size, Pixels* out, std::string* reason) {
     for (const Decoder& d : kDecoders) {
         if (!d.looksLike(data, size)) continue;

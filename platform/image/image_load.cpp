@@ -1,15 +1,135 @@
-#include "platform/kit.h"
+// Loading pictures into the image table: by content, whole or cut into cells; a file that is
+// no picture is tried as a movie.
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
 #include "platform/core/kit_state.h"
+#include "platform/core/subsystems.h"
+#include "platform/files/path.h"
+#include "platform/image/image_store.h"
+#include "platform/kit.h"
 
-int LoadImageFile(const char* path, int) {
-    kit::Log("Image load failed: %s (no decoder)", path ? path : "(null)");
-    return -1;
+namespace kit {
+namespace {
+
+// No picture of this program comes near this; a larger file is refused before reading it.
+constexpr long long kMaxPictureFileBytes = 512LL * 1024 * 1024;
+
+struct FileCloser {
+    void operator()(std::FILE* f) const { std::fclose(f); }
+};
+
+// Reads a picture file whole; NotPicture (with nothing read beyond the header) when no
+// decoder recognises its first bytes.
+DecodeResult ReadPicture(const std::string& path, Pixels* out, std::string* reason) {
+    std::unique_ptr<std::FILE, FileCloser> f(std::fopen(path.c_str(), "rb"));
+    if (f == nullptr) {
+        *reason = std::strerror(errno);
+        return DecodeResult::Failed;
+    }
+    struct stat st;
+    if (fstat(fileno(f.get()), &st) != 0 || !S_ISREG(st.st_mode)) {
+        *reason = "not a file";
+        return DecodeResult::Failed;
+    }
+    std::uint8_t header[kPictureHeaderBytes];
+    std::size_t got = std::fread(header, 1, sizeof header, f.get());
+    if (!LooksLikePicture(header, got)) return DecodeResult::NotPicture;
+    if (st.st_size > kMaxPictureFileBytes) {
+        *reason = "file too large";
+        return DecodeResult::Failed;
+    }
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(st.st_size));
+    std::rewind(f.get());
+    std::size_t size = std::fread(bytes.data(), 1, bytes.size(), f.get());
+    return DecodePicture(bytes.data(), size, out, reason);
 }
 
-int LoadImageTiles(const char* path, int count, int, int, int, int, ImageHandle* out, int) {
-    for (int i = 0; out != nullptr && i < count; ++i) out[i] = -1;
-    kit::Log("Image load failed: %s (no decoder)", path ? path : "(null)");
-    return -1;
+}  // namespace
+}  // namespace kit
+
+ImageHandle LoadImageFile(const char* path, int) {
+    kit::WaitWhileInactive();
+    if (path == nullptr) return -1;
+    std::string resolved = kit::ResolvePath(path);
+    kit::Pixels pixels;
+    std::string reason;
+    kit::DecodeResult result = kit::ReadPicture(resolved, &pixels, &reason);
+    auto entry = std::make_unique<kit::ImageEntry>();
+    if (result == kit::DecodeResult::Ok) {
+        entry->width = pixels.width;
+        entry->height = pixels.height;
+        entry->source = SDL_Rect{0, 0, pixels.width, pixels.height};
+        entry->texture = kit::MakeTexture(std::move(pixels), path);
+    } else if (result == kit::DecodeResult::NotPicture) {
+        entry->movie = kit::OpenMovie(resolved);
+        if (entry->movie == nullptr) {
+            kit::Log("Image load failed: %s (neither a picture nor a movie the kit can play)", path);
+            return -1;
+        }
+        entry->width = entry->movie->Width();
+        entry->height = entry->movie->Height();
+    } else {
+        kit::Log("Image load failed: %s (%s)", path, reason.c_str());
+        return -1;
+    }
+    int handle = kit::Images().Add(std::move(entry));
+    if (handle < 0) kit::Log("Image load failed: %s (no handles left)", path);
+    return handle;
 }
 
-int QueryImageSize(ImageHandle, int*, int*) { return -1; }
+int LoadImageTiles(const char* path, int count, int across, int down, int cellW, int cellH, ImageHandle* out,
+                   int) {
+    kit::WaitWhileInactive();
+    if (out == nullptr || count <= 0) {
+        kit::Log("Image tiles failed: %s (no cells asked for)", path ? path : "(null)");
+        return -1;
+    }
+    for (int i = 0; i < count; ++i) out[i] = -1;
+    if (path == nullptr) return -1;
+    kit::Pixels pixels;
+    std::string reason;
+    kit::DecodeResult result = kit::ReadPicture(kit::ResolvePath(path), &pixels, &reason);
+    if (result != kit::DecodeResult::Ok) {
+        if (result == kit::DecodeResult::NotPicture) reason = "not a picture";
+        kit::Log("Image tiles failed: %s (%s)", path, reason.c_str());
+        return -1;
+    }
+    long long needW = static_cast<long long>(across) * cellW;
+    long long needH = static_cast<long long>(down) * cellH;
+    if (across <= 0 || down <= 0 || cellW <= 0 || cellH <= 0 || count > static_cast<long long>(across) * down ||
+        needW > pixels.width || needH > pixels.height) {
+        kit::Log("Image tiles failed: %s (%d cells of %dx%d, %d across and %d down, do not fit %dx%d)", path, count,
+                 cellW, cellH, across, down, pixels.width, pixels.height);
+        return -1;
+    }
+    auto texture = kit::MakeTexture(std::move(pixels), path);
+    for (int i = 0; i < count; ++i) {
+        auto cell = std::make_unique<kit::ImageEntry>();
+        cell->texture = texture;
+        cell->source = SDL_Rect{(i % across) * cellW, (i / across) * cellH, cellW, cellH};
+        cell->width = cellW;
+        cell->height = cellH;
+        out[i] = kit::Images().Add(std::move(cell));
+        if (out[i] < 0) {
+            for (int j = 0; j < i; ++j) kit::ReleaseImage(out[j]);
+            for (int j = 0; j < count; ++j) out[j] = -1;
+            kit::Log("Image tiles failed: %s (no handles left)", path);
+            return -1;
+        }
+    }
+    return 0;
+}
+
+int QueryImageSize(ImageHandle image, int* width, int* height) {
+    kit::ImageEntry* e = kit::Images().Get(image);
+    if (e == nullptr) return -1;
+    int w = e->movie != nullptr ? e->movie->Width() : e->width;
+    int h = e->movie != nullptr ? e->movie->Height() : e->height;
+    if (width != nullptr) *width = w;
+    if (height != nullptr) *height = h;
+    return 0;
+}

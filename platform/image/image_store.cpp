@@ -1,8 +1,43 @@
 #include "platform/image/image_store.h"
 
+#include "platform/core/kit_state.h"
 #include "platform/core/subsystems.h"
 
 namespace kit {
+namespace {
+
+bool AllOpaque(const Pixels& p) {
+    for (std::size_t i = 3; i < p.rgba.size(); i += 4) {
+        if (p.rgba[i] != 255) return false;
+    }
+    return true;
+}
+
+// The back buffer is ARGB8888, so textures are too: no conversion at each draw.
+void Upload(Texture& t, SDL_Renderer* renderer) {
+    const Pixels& p = t.pixels;
+    SDL_Texture* texture =
+        SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, p.width, p.height);
+    if (texture != nullptr) {
+        std::vector<std::uint8_t> argb(p.rgba.size());
+        int pitch = p.width * 4;
+        if (SDL_ConvertPixels(p.width, p.height, SDL_PIXELFORMAT_RGBA32, p.rgba.data(), pitch,
+                              SDL_PIXELFORMAT_ARGB8888, argb.data(), pitch) != 0 ||
+            SDL_UpdateTexture(texture, nullptr, argb.data(), pitch) != 0) {
+            SDL_DestroyTexture(texture);
+            texture = nullptr;
+        }
+    }
+    if (texture == nullptr) {
+        Log("Image texture failed: %s (%dx%d: %s)", t.path.c_str(), p.width, p.height, SDL_GetError());
+        t.failed = true;
+        return;
+    }
+    t.texture = texture;
+    t.pixels = Pixels{};
+}
+
+}  // namespace
 
 Texture::~Texture() {
     if (texture != nullptr) SDL_DestroyTexture(texture);
@@ -13,11 +48,36 @@ HandleTable<ImageEntry>& Images() {
     return table;
 }
 
-bool ResolveImage(int handle, SDL_Texture** texture, SDL_Rect* source) {
-    (void)handle;
-    (void)texture;
-    (void)source;
-    return false;
+std::shared_ptr<Texture> MakeTexture(Pixels pixels, const std::string& path) {
+    auto t = std::make_shared<Texture>();
+    t->opaque = AllOpaque(pixels);
+    t->pixels = std::move(pixels);
+    t->path = path;
+    return t;
+}
+
+bool ResolveImage(int handle, SDL_Texture** texture, SDL_Rect* source, bool* opaque) {
+    ImageEntry* e = Images().Get(handle);
+    SDL_Renderer* renderer = GetVideo().renderer;
+    if (e == nullptr || renderer == nullptr) return false;
+    if (e->movie != nullptr) {
+        SDL_Texture* frame = e->movie->FrameTexture(renderer);
+        if (frame == nullptr) return false;
+        int w = 0;
+        int h = 0;
+        SDL_QueryTexture(frame, nullptr, nullptr, &w, &h);
+        *texture = frame;
+        *source = SDL_Rect{0, 0, w, h};
+        if (opaque != nullptr) *opaque = true;
+        return true;
+    }
+    Texture& t = *e->texture;
+    if (t.texture == nullptr && !t.failed) Upload(t, renderer);
+    if (t.texture == nullptr) return false;
+    *texture = t.texture;
+    *source = e->source;
+    if (opaque != nullptr) *opaque = t.opaque;
+    return true;
 }
 
 void ImagesReleaseAll() { Images().Clear(); }

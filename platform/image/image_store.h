@@ -5,25 +5,23 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/core/handles.h"
+#include "platform/image/pixels.h"
 #include "platform/movie/movie.h"
 
 namespace kit {
-
-// Decoded pixels, RGBA 8 bits per channel, rows top to bottom without padding.
-struct Pixels {
-    int width = 0;
-    int height = 0;
-    std::vector<std::uint8_t> rgba;
-};
 
 // One uploaded picture; the whole image and its cells share it, so releasing the whole image
 // leaves its cells drawable.
 struct Texture {
     SDL_Texture* texture = nullptr;  // made on first use when the renderer exists
     Pixels pixels;                   // kept until the texture is made
+    bool opaque = false;             // every pixel has full alpha: drawn without blending
+    bool failed = false;             // the texture could not be made; not tried again
+    std::string path;                // for the log
     ~Texture();
 };
 
@@ -37,7 +35,11 @@ struct ImageEntry {
 
 HandleTable<ImageEntry>& Images();
 
-// The texture and source rectangle to draw for a handle; false when there is nothing to draw.
-bool ResolveImage(int handle, SDL_Texture** texture, SDL_Rect* source);
+// Wraps decoded pixels for the table; the texture follows on first use.
+std::shared_ptr<Texture> MakeTexture(Pixels pixels, const std::string& path);
+
+// The texture and source rectangle to draw for a handle; false when there is nothing to draw
+// (an invalid handle, a movie without a frame yet, or no renderer). `opaque` may be null.
+bool ResolveImage(int handle, SDL_Texture** texture, SDL_Rect* source, bool* opaque = nullptr);
 
 }  // namespace kit

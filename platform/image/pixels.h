@@ -22,6 +22,10 @@ enum class DecodeResult {
     Ok,
 };
 
+// Whether a decoder recognises these first bytes of a file (32 are enough for every format).
+bool LooksLikePicture(const std::uint8_t* data, std::size_t size);
+constexpr std::size_t kPictureHeaderBytes = 32;
+
 // Picks the decoder by the first bytes of the data; on failure `reason` says why.
 DecodeResult DecodePicture(const std::uint8_t* data, std::size_t size, Pixels* out, std::string* reason);
 

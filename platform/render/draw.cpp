@@ -1,9 +1,43 @@
-#include "platform/kit.h"
+// Drawing pictures and boxes on the current target under the blend state.
+#include <SDL.h>
+
+#include <algorithm>
+#include <utility>
+
 #include "platform/core/kit_state.h"
+#include "platform/image/image_store.h"
+#include "platform/kit.h"
+
+namespace {
+
+// The opacity that blend mode 1 lays on top of the image's alpha; 255 in mode 0.
+Uint8 Opacity() {
+    const kit::Video& v = kit::GetVideo();
+    return v.blendMode == 1 ? static_cast<Uint8>(std::clamp(v.blendParam, 0, 255)) : 255;
+}
+
+// Sets the texture's sampling and blending for one draw. `useAlpha` 0 draws opaque in mode 0.
+void PrepareTexture(SDL_Texture* texture, bool opaque, int useAlpha, Uint8 alphaMod) {
+    SDL_SetTextureScaleMode(texture, kit::GetVideo().bilinear ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+    SDL_SetTextureColorMod(texture, 255, 255, 255);
+    SDL_SetTextureAlphaMod(texture, alphaMod);
+    bool blend = kit::GetVideo().blendMode == 1 ? !(opaque && alphaMod == 255) : (useAlpha != 0 && !opaque);
+    SDL_SetTextureBlendMode(texture, blend ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
+}
+
+// The image to draw; 1 when there is one, 0 for a valid handle with nothing to show (a movie
+// before its first frame), -1 for an invalid handle or no renderer.
+int Resolve(ImageHandle image, SDL_Texture** texture, SDL_Rect* source, bool* opaque) {
+    if (!kit::IsUp() || kit::Images().Get(image) == nullptr) return -1;
+    return kit::ResolveImage(image, texture, source, opaque) ? 1 : 0;
+}
+
+}  // namespace
 
 int SetBlendState(int mode, int param) {
+    if (mode != 0 && mode != 1) return -1;
     kit::GetVideo().blendMode = mode;
-    kit::GetVideo().blendParam = param;
+    kit::GetVideo().blendParam = std::clamp(param, 0, 255);
     return 0;
 }
 
@@ -12,6 +46,76 @@ int SetTextureFiltering(int mode) {
     return 0;
 }
 
-int DrawRectangle(int, int, int, int, unsigned, int) { return -1; }
-int DrawImageStretched(int, int, int, int, ImageHandle, int) { return -1; }
-int DrawImageQuad(int, int, int, int, int, int, int, int, ImageHandle, int) { return -1; }
+int DrawRectangle(int x1, int y1, int x2, int y2, unsigned color, int filled) {
+    kit::WaitWhileInactive();
+    if (!kit::IsUp()) return -1;
+    SDL_Renderer* r = kit::GetVideo().renderer;
+    kit::BindCurrentTarget();
+    if (x2 < x1) std::swap(x1, x2);
+    if (y2 < y1) std::swap(y1, y2);
+    Uint8 alpha = Opacity();
+    SDL_SetRenderDrawBlendMode(r, alpha == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    SDL_SetRenderDrawColor(r, (color >> 16) & 0xFF, (color >> 8) & 0xFF, color & 0xFF, alpha);
+    SDL_Rect rect{x1, y1, x2 - x1, y2 - y1};
+    if (rect.w == 0 || rect.h == 0) return 0;
+    return (filled ? SDL_RenderFillRect(r, &rect) : SDL_RenderDrawRect(r, &rect)) == 0 ? 0 : -1;
+}
+
+int DrawImageStretched(int x1, int y1, int x2, int y2, ImageHandle image, int useAlpha) {
+    kit::WaitWhileInactive();
+    SDL_Texture* texture = nullptr;
+    SDL_Rect source{};
+    bool opaque = false;
+    int found = Resolve(image, &texture, &source, &opaque);
+    if (found <= 0) return found;
+    // Corners given the other way round mirror the picture.
+    int flip = SDL_FLIP_NONE;
+    if (x2 < x1) {
+        std::swap(x1, x2);
+        flip |= SDL_FLIP_HORIZONTAL;
+    }
+    if (y2 < y1) {
+        std::swap(y1, y2);
+        flip |= SDL_FLIP_VERTICAL;
+    }
+    SDL_Rect target{x1, y1, x2 - x1, y2 - y1};
+    if (target.w == 0 || target.h == 0) return 0;
+    PrepareTexture(texture, opaque, useAlpha, Opacity());
+    kit::BindCurrentTarget();
+    SDL_Renderer* r = kit::GetVideo().renderer;
+    int rc = flip == SDL_FLIP_NONE
+                 ? SDL_RenderCopy(r, texture, &source, &target)
+                 : SDL_RenderCopyEx(r, texture, &source, &target, 0.0, nullptr, static_cast<SDL_RendererFlip>(flip));
+    return rc == 0 ? 0 : -1;
+}
+
+int DrawImageQuad(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4, ImageHandle image,
+                  int useAlpha) {
+    kit::WaitWhileInactive();
+    SDL_Texture* texture = nullptr;
+    SDL_Rect source{};
+    bool opaque = false;
+    int found = Resolve(image, &texture, &source, &opaque);
+    if (found <= 0) return found;
+    int tw = 0;
+    int th = 0;
+    SDL_QueryTexture(texture, nullptr, nullptr, &tw, &th);
+    if (tw <= 0 || th <= 0) return 0;
+    float u0 = static_cast<float>(source.x) / tw;
+    float u1 = static_cast<float>(source.x + source.w) / tw;
+    float v0 = static_cast<float>(source.y) / th;
+    float v1 = static_cast<float>(source.y + source.h) / th;
+    // The opacity goes into the vertices; geometry leaves the texture's alpha modulation alone.
+    Uint8 alpha = Opacity();
+    PrepareTexture(texture, opaque, useAlpha, alpha);
+    SDL_Color c{255, 255, 255, alpha};
+    const SDL_Vertex corners[4] = {
+        {{static_cast<float>(x1), static_cast<float>(y1)}, c, {u0, v0}},
+        {{static_cast<float>(x2), static_cast<float>(y2)}, c, {u1, v0}},
+        {{static_cast<float>(x3), static_cast<float>(y3)}, c, {u1, v1}},
+        {{static_cast<float>(x4), static_cast<float>(y4)}, c, {u0, v1}},
+    };
+    const int triangles[6] = {0, 1, 2, 0, 2, 3};
+    kit::BindCurrentTarget();
+    return SDL_RenderGeometry(kit::GetVideo().renderer, texture, corners, 4, triangles, 6) == 0 ? 0 : -1;
+}
