@@ -1,0 +1,46 @@
+#include <gtest/gtest.h>
+
+#include "tests/e2e/program_runner.h"
+#include "tests/kit/core/temp_dir.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+TEST(Program, SecondStartIsRefusedAndClosingExitsWithZero) {
+    TempDir dir;
+    std::map<std::string, std::string> env{{"XDG_RUNTIME_DIR", dir.Path()}, {"SORVIK_MAX_FRAMES", "0"}};
+    ProgramRunner first(SORVIK_PROGRAM, dir.Path(), env);
+    ASSERT_TRUE(first.Started());
+    // The log is written in the folder the program was started in, once its window is up.
+    ASSERT_TRUE(WaitForText(dir.File("Log.txt"), "Video driver", 10s));
+
+    TempDir other;
+    ProgramRunner second(SORVIK_PROGRAM, other.Path(), env);
+    ASSERT_TRUE(second.Started());
+    EXPECT_EQ(second.WaitForExit(10s), 255);
+    EXPECT_EQ(ReadFile(other.File("Log.txt")).find("Video driver"), std::string::npos);
+
+    first.Signal(SIGTERM);  // a quit request, as closing the window gives
+    EXPECT_EQ(first.WaitForExit(10s), 0);
+}
+
+TEST(Program, WindowHasTheSizeTheSettingsGive) {
+    TempDir dir;
+    dir.Write("config.ini", "resolution=360\r\naspect=4\r\n");
+    ProgramRunner program(SORVIK_PROGRAM, dir.Path(), {{"XDG_RUNTIME_DIR", dir.Path()}, {"SORVIK_MAX_FRAMES", "5"}});
+    ASSERT_TRUE(program.Started());
+    EXPECT_EQ(program.WaitForExit(20s), 0);
+    EXPECT_NE(ReadFile(dir.File("Log.txt")).find("window 480x360"), std::string::npos) << ReadFile(dir.File("Log.txt"));
+}
+
+TEST(Program, NoLogFileWhenSwitchedOff) {
+    TempDir dir;
+    dir.Write("config.ini", "outputlog=0\r\n");
+    ProgramRunner program(SORVIK_PROGRAM, dir.Path(), {{"XDG_RUNTIME_DIR", dir.Path()}, {"SORVIK_MAX_FRAMES", "3"}});
+    ASSERT_TRUE(program.Started());
+    EXPECT_EQ(program.WaitForExit(20s), 0);
+    EXPECT_FALSE(std::filesystem::exists(dir.File("Log.txt")));
+}
+
+}  // namespace

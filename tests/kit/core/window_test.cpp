@@ -1,0 +1,151 @@
+#include <gtest/gtest.h>
+#include <SDL.h>
+
+#include <atomic>
+#include <thread>
+
+#include "platform/core/kit_state.h"
+#include "platform/kit.h"
+
+namespace {
+
+class WindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        SetAllowSecondInstance(1);
+        SetLogFileEnabled(0);
+    }
+    void TearDown() override { ShutdownPlatform(); }
+};
+
+TEST_F(WindowTest, StartsWithTheConfiguredSizeAndTitle) {
+    ChangeWindowMode(1);
+    SetWindowTitle("Test Title");
+    ConfigureDisplayMode(480, 360, 32, 60);
+    ASSERT_EQ(InitializePlatform(), 0);
+    int w = 0;
+    int h = 0;
+    SDL_GetWindowSize(kit::GetVideo().window, &w, &h);
+    EXPECT_EQ(w, 480);
+    EXPECT_EQ(h, 360);
+    EXPECT_STREQ(SDL_GetWindowTitle(kit::GetVideo().window), "Test Title");
+    EXPECT_EQ(PumpWindowMessages(), 0);
+}
+
+TEST_F(WindowTest, ClosingTheWindowEndsThePump) {
+    ConfigureDisplayMode(320, 180, 32, 60);
+    ASSERT_EQ(InitializePlatform(), 0);
+    EXPECT_EQ(PumpWindowMessages(), 0);
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    SDL_PushEvent(&quit);
+    EXPECT_NE(PumpWindowMessages(), 0);
+    EXPECT_NE(PumpWindowMessages(), 0);
+}
+
+TEST_F(WindowTest, PresentKeepsTheFrameAsTheVisibleBuffer) {
+    ConfigureDisplayMode(64, 32, 32, 60);
+    ASSERT_EQ(InitializePlatform(), 0);
+    kit::Video& v = kit::GetVideo();
+    ASSERT_EQ(SelectRenderTarget(BackBufferTarget), 0);
+    SDL_SetRenderDrawColor(v.renderer, 255, 0, 0, 255);
+    SDL_RenderClear(v.renderer);
+    ASSERT_EQ(PresentFrame(), 0);
+    ASSERT_EQ(ClearRenderTarget(nullptr), 0);  // the back buffer goes black, the visible one stays red
+
+    Uint32 pixel = 0;
+    SDL_Rect one{10, 10, 1, 1};
+    ASSERT_EQ(SelectRenderTarget(VisibleBufferTarget), 0);
+    SDL_RenderReadPixels(v.renderer, &one, SDL_PIXELFORMAT_ARGB8888, &pixel, 4);
+    EXPECT_EQ(pixel, 0xFFFF0000u);
+    ASSERT_EQ(SelectRenderTarget(BackBufferTarget), 0);
+    SDL_RenderReadPixels(v.renderer, &one, SDL_PIXELFORMAT_ARGB8888, &pixel, 4);
+    EXPECT_EQ(pixel, 0xFF000000u);
+    EXPECT_EQ(SelectRenderTarget(7), -1);
+}
+
+TEST_F(WindowTest, ClearingARectangleLeavesTheRest) {
+    ConfigureDisplayMode(64, 32, 32, 60);
+    ASSERT_EQ(InitializePlatform(), 0);
+    kit::Video& v = kit::GetVideo();
+    SDL_SetRenderDrawColor(v.renderer, 0, 0, 255, 255);
+    SDL_RenderClear(v.renderer);
+    KitRect r{0, 0, 10, 10};
+    ClearRenderTarget(&r);
+    Uint32 inside = 0;
+    Uint32 outside = 0;
+    SDL_Rect a{5, 5, 1, 1};
+    SDL_Rect b{20, 20, 1, 1};
+    SDL_RenderReadPixels(v.renderer, &a, SDL_PIXELFORMAT_ARGB8888, &inside, 4);
+    SDL_RenderReadPixels(v.renderer, &b, SDL_PIXELFORMAT_ARGB8888, &outside, 4);
+    EXPECT_EQ(inside, 0xFF000000u);
+    EXPECT_EQ(outside, 0xFF0000FFu);
+}
+
+TEST_F(WindowTest, AnInvalidSizeStillOpensAWindow) {
+    ConfigureDisplayMode(0, -5, 7, 60);
+    ASSERT_EQ(InitializePlatform(), 0);
+    int w = 0;
+    int h = 0;
+    SDL_GetWindowSize(kit::GetVideo().window, &w, &h);
+    EXPECT_GT(w, 0);
+    EXPECT_GT(h, 0);
+}
+
+void PushWindowEvent(Uint8 which) {
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = which;
+    e.window.windowID = SDL_GetWindowID(kit::GetVideo().window);
+    SDL_PushEvent(&e);
+}
+
+TEST_F(WindowTest, InactiveWindowHoldsCallsUntilActiveAgain) {
+    SetRunWhileInactive(0);
+    ConfigureDisplayMode(64, 32, 32, 60);
+    ASSERT_EQ(InitializePlatform(), 0);
+    PushWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
+    std::atomic<bool> regained{false};
+    std::thread later([&] {
+        SDL_Delay(150);
+        regained = true;
+        PushWindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);
+    });
+    char keys[256];
+    ReadKeyboardState(keys);
+    EXPECT_TRUE(regained.load());  // the read could only return once focus came back
+    later.join();
+}
+
+TEST_F(WindowTest, RunningInTheBackgroundDoesNotWait) {
+    SetRunWhileInactive(1);
+    ConfigureDisplayMode(64, 32, 32, 60);
+    ASSERT_EQ(InitializePlatform(), 0);
+    PushWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
+    PumpWindowMessages();
+    char keys[256];
+    EXPECT_EQ(ReadKeyboardState(keys), 0);
+    EXPECT_EQ(PresentFrame(), 0);
+    SetRunWhileInactive(0);
+}
+
+TEST(Clock, RunsForwardWithin31Bits) {
+    int a = GetMillisecondClock(0);
+    SDL_Delay(20);
+    int b = GetMillisecondClock(0);
+    EXPECT_GE(a, 0);
+    EXPECT_GE(b - a, 15);
+}
+
+TEST(KitWithoutWindow, CallsFailQuietlyBeforeStartUp) {
+    char keys[256];
+    keys[5] = 1;
+    EXPECT_EQ(ReadKeyboardState(keys), -1);
+    EXPECT_EQ(keys[5], 0);
+    EXPECT_EQ(PresentFrame(), -1);
+    EXPECT_EQ(ClearRenderTarget(nullptr), -1);
+    EXPECT_EQ(PumpWindowMessages(), -1);
+    EXPECT_EQ(ShutdownPlatform(), -1);
+}
+
+}  // namespace
