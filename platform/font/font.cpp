@@ -1,11 +1,83 @@
-#include "platform/kit.h"
-#include "platform/core/subsystems.h"
+// Fonts and text: FreeType faces found with fontconfig, glyphs cached in textures.
+#include <algorithm>
+#include <memory>
 
-FontHandle CreateFontToHandle(const char*, int, int, int, int, int, int, FontHandle) { return -1; }
-int DrawTextWithFont(int, int, const char*, unsigned, FontHandle, unsigned, int) { return -1; }
-int MeasureTextWidth(const char*, int, FontHandle, int) { return -1; }
+#include "platform/core/handles.h"
+#include "platform/core/kit_state.h"
+#include "platform/core/subsystems.h"
+#include "platform/font/font_face.h"
+#include "platform/font/utf8.h"
+#include "platform/kit.h"
 
 namespace kit {
-void FontsReleaseAll() {}
-int ReleaseFont(int) { return -1; }
+namespace {
+
+constexpr int kDefaultSize = 16;
+// Thickness runs 0 to 9 with 6 normal; heavier asks for the bold weight.
+constexpr int kBoldThickness = 7;
+
+HandleTable<Font>& Fonts() {
+    static HandleTable<Font> table(HandleKind::Font);
+    return table;
+}
+
+}  // namespace
+
+void FontsReleaseAll() { Fonts().Clear(); }
+int ReleaseFont(int handle) { return Fonts().Remove(handle) ? 0 : -1; }
+
 }  // namespace kit
+
+FontHandle CreateFontToHandle(const char* face, int size, int thickness, int type, int, int, int, FontHandle) {
+    int pixels = size > 0 ? size : kit::kDefaultSize;
+    bool bold = thickness >= kit::kBoldThickness;
+    bool antialiased = type != 0 && type != 1;
+    auto font = std::make_unique<kit::Font>();
+    std::string standIn;
+    if (!font->Open(face, pixels, bold, antialiased, &standIn)) {
+        kit::Log("Font could not be made: %s, %d pixels", face ? face : "(default)", pixels);
+        return -1;
+    }
+    if (!standIn.empty()) kit::Log("Font %s is not installed; using %s", face, standIn.c_str());
+    int handle = kit::Fonts().Add(std::move(font));
+    if (handle < 0) kit::Log("Font could not be made: %s (no handles left)", face ? face : "(default)");
+    return handle;
+}
+
+int DrawTextWithFont(int x, int y, const char* text, unsigned color, FontHandle font, unsigned, int) {
+    kit::WaitWhileInactive();
+    kit::Font* f = kit::Fonts().Get(font);
+    if (!kit::IsUp() || f == nullptr || text == nullptr) return -1;
+    kit::Video& v = kit::GetVideo();
+    kit::BindCurrentTarget();
+    Uint8 r = (color >> 16) & 0xFF;
+    Uint8 g = (color >> 8) & 0xFF;
+    Uint8 b = color & 0xFF;
+    Uint8 alpha = v.blendMode == 1 ? static_cast<Uint8>(std::clamp(v.blendParam, 0, 255)) : 255;
+    int baseline = y + f->Ascender();
+    long pen = 0;  // 26.6 pixels
+    for (const char* p = text; *p != '\0';) {
+        kit::Glyph& glyph = const_cast<kit::Glyph&>(f->GlyphFor(kit::NextCharacter(p)));
+        if (f->Place(glyph, v.renderer)) {
+            SDL_Texture* page = f->Page(glyph.page);
+            SDL_SetTextureColorMod(page, r, g, b);
+            SDL_SetTextureAlphaMod(page, alpha);
+            SDL_Rect target{x + static_cast<int>((pen + 32) >> 6) + glyph.left, baseline - glyph.top, glyph.width,
+                            glyph.height};
+            SDL_RenderCopy(v.renderer, page, &glyph.rect, &target);
+        }
+        pen += glyph.advance;
+    }
+    return 0;
+}
+
+int MeasureTextWidth(const char* text, int characters, FontHandle font, int) {
+    kit::Font* f = kit::Fonts().Get(font);
+    if (f == nullptr || text == nullptr) return -1;
+    long pen = 0;
+    int counted = 0;
+    for (const char* p = text; *p != '\0' && (characters < 0 || counted < characters); ++counted) {
+        pen += f->GlyphFor(kit::NextCharacter(p)).advance;
+    }
+    return static_cast<int>((pen + 32) >> 6);
+}
