@@ -1,15 +1,112 @@
-#include "platform/kit.h"
-#include "platform/core/subsystems.h"
+// The kit's sound operations: handles over decoded sounds whose voices the mixer plays.
+#include <algorithm>
 
-SoundHandle LoadSoundFile(const char*, int, int) { return -1; }
-int StartSoundPlayback(SoundHandle, int, int) { return -1; }
-int SetSoundSamplePosition(std::int64_t, SoundHandle) { return -1; }
-int StopSoundPlayback(SoundHandle) { return -1; }
+#include "platform/core/handles.h"
+#include "platform/core/kit_state.h"
+#include "platform/core/subsystems.h"
+#include "platform/files/path.h"
+#include "platform/kit.h"
+#include "platform/sound/audio_output.h"
+#include "platform/sound/mixer.h"
+#include "platform/sound/sound_decode.h"
+#include "platform/sound/sound_test_hooks.h"
 
 namespace kit {
-void AudioStart() {}
-void AudioStop() {}
-void AudioSetPaused(bool) {}
-void SoundsReleaseAll() {}
-int ReleaseSound(int) { return -1; }
+namespace {
+
+// More voices than this buy nothing audible and only cost mixing time.
+constexpr int kMaxVoices = 64;
+
+struct SoundEntry {
+    std::shared_ptr<SoundVoices> voices;
+    std::int64_t startFrame = 0;  // where a start that does not restart begins
+};
+
+HandleTable<SoundEntry>& Sounds() {
+    static HandleTable<SoundEntry> table(HandleKind::Sound);
+    return table;
+}
+
+}  // namespace
+
+void SoundsReleaseAll() {
+    Sounds().Clear();
+    GetMixer().RemoveAllSounds();
+}
+
+int ReleaseSound(int handle) {
+    SoundEntry* e = Sounds().Get(handle);
+    if (e == nullptr) return -1;
+    GetMixer().RemoveSound(e->voices.get());
+    Sounds().Remove(handle);
+    return 0;
+}
+
 }  // namespace kit
+
+SoundHandle LoadSoundFile(const char* path, int buffers, int) {
+    kit::WaitWhileInactive();
+    if (path == nullptr) {
+        kit::Log("Sound load failed: no file name given");
+        return -1;
+    }
+    kit::SoundDecodeResult result = kit::DecodeSoundFile(kit::ResolvePath(path));
+    if (!result.pcm) {
+        kit::Log("Sound load failed: %s (%s)", path, result.error.c_str());
+        return -1;
+    }
+    int voices = buffers < 1 ? 1 : buffers > kit::kMaxVoices ? kit::kMaxVoices : buffers;
+    auto entry = std::make_unique<kit::SoundEntry>();
+    entry->voices = std::make_shared<kit::SoundVoices>(std::move(result.pcm), voices);
+    auto shared = entry->voices;
+    int handle = kit::Sounds().Add(std::move(entry));
+    if (handle < 0) {
+        kit::Log("Sound load failed: %s (no handles left)", path);
+        return -1;
+    }
+    kit::GetMixer().AddSound(std::move(shared));
+    return handle;
+}
+
+int StartSoundPlayback(SoundHandle sound, int, int fromStart) {
+    kit::WaitWhileInactive();
+    kit::SoundEntry* e = kit::Sounds().Get(sound);
+    if (e == nullptr) return -1;
+    kit::AudioEnsureRunning();
+    kit::GetMixer().Start(*e->voices, fromStart != 0 ? 0 : e->startFrame);
+    return 0;
+}
+
+int SetSoundSamplePosition(std::int64_t frame, SoundHandle sound) {
+    kit::SoundEntry* e = kit::Sounds().Get(sound);
+    if (e == nullptr) return -1;
+    // Before the start is the start; past the end, a start plays nothing.
+    e->startFrame = std::clamp<std::int64_t>(frame, 0, e->voices->Data().Frames());
+    return 0;
+}
+
+int StopSoundPlayback(SoundHandle sound) {
+    kit::SoundEntry* e = kit::Sounds().Get(sound);
+    if (e == nullptr) return -1;
+    kit::GetMixer().Stop(*e->voices);
+    return 0;
+}
+
+namespace kit::sound_test {
+
+const Pcm* SoundData(SoundHandle sound) {
+    SoundEntry* e = Sounds().Get(sound);
+    return e == nullptr ? nullptr : &e->voices->Data();
+}
+
+int PlayingVoices(SoundHandle sound) {
+    SoundEntry* e = Sounds().Get(sound);
+    return e == nullptr ? -1 : GetMixer().PlayingVoices(*e->voices);
+}
+
+std::int64_t LastStartLatencyNs(SoundHandle sound) {
+    SoundEntry* e = Sounds().Get(sound);
+    return e == nullptr ? -1 : GetMixer().LastStartLatencyNs(*e->voices);
+}
+
+}  // namespace kit::sound_test

@@ -1,0 +1,174 @@
+#include "platform/sound/audio_output.h"
+
+#include <SDL.h>
+
+#include <atomic>
+#include <cstring>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "platform/core/kit_state.h"
+#include "platform/core/subsystems.h"
+#include "platform/sound/mixer.h"
+
+namespace kit {
+namespace {
+
+enum class Driver { None, Device, Silent, Manual };
+
+// Small buffers keep the music in step with the picture.
+constexpr int kWantedRate = 48000;
+constexpr int kWantedFrames = 512;
+
+struct Output {
+    std::mutex mutex;
+    Driver driver = Driver::None;
+    SDL_AudioDeviceID device = 0;
+    bool real = false;
+    bool paused = false;
+    std::thread silent;
+    std::atomic<bool> silentQuit{false};
+    std::atomic<bool> silentPaused{false};
+};
+
+Output& Out() {
+    static Output* out = new Output;
+    return *out;
+}
+
+void SDLCALL Callback(void*, Uint8* stream, int len) {
+    GetMixer().Render(reinterpret_cast<float*>(stream), len / int(2 * sizeof(float)));
+}
+
+void SilentLoop() {
+    Output& o = Out();
+    std::vector<float> scratch(2 * 1024);
+    std::int64_t last = MonotonicNs();
+    double carry = 0.0;
+    while (!o.silentQuit.load()) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        std::int64_t now = MonotonicNs();
+        if (o.silentPaused.load()) {
+            last = now;
+            continue;
+        }
+        const int rate = GetMixer().Rate();
+        double frames = (now - last) * 1e-9 * rate + carry;
+        last = now;
+        auto n = static_cast<std::int64_t>(frames);
+        carry = frames - static_cast<double>(n);
+        n = std::min<std::int64_t>(n, rate);  // after a long stall, skip rather than race
+        while (n > 0) {
+            int k = static_cast<int>(std::min<std::int64_t>(n, 1024));
+            GetMixer().Render(scratch.data(), k);
+            n -= k;
+        }
+    }
+}
+
+// Callers hold o.mutex.
+void StartSilent(Output& o) {
+    GetMixer().SetRate(kWantedRate);
+    o.silentQuit = false;
+    o.silentPaused = o.paused;
+    o.silent = std::thread(SilentLoop);
+    o.driver = Driver::Silent;
+}
+
+void StopDriver(Output& o) {
+    if (o.driver == Driver::Device) {
+        SDL_CloseAudioDevice(o.device);
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        o.device = 0;
+        o.real = false;
+    } else if (o.driver == Driver::Silent) {
+        o.silentQuit = true;
+        if (o.silent.joinable()) o.silent.join();
+    }
+    o.driver = Driver::None;
+}
+
+}  // namespace
+
+void AudioStart() {
+    Output& o = Out();
+    std::lock_guard<std::mutex> lock(o.mutex);
+    if (o.driver == Driver::Manual || o.driver == Driver::Device) return;
+    StopDriver(o);
+    o.paused = false;
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        Log("Audio could not start (%s); sound runs silently", SDL_GetError());
+        StartSilent(o);
+        return;
+    }
+    SDL_AudioSpec want{};
+    want.freq = kWantedRate;
+    want.format = AUDIO_F32SYS;
+    want.channels = 2;
+    want.samples = kWantedFrames;
+    want.callback = Callback;
+    SDL_AudioSpec have{};
+    SDL_AudioDeviceID device = SDL_OpenAudioDevice(
+        nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_SAMPLES_CHANGE);
+    if (device == 0) {
+        Log("No audio device (%s); sound runs silently", SDL_GetError());
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        StartSilent(o);
+        return;
+    }
+    const char* name = SDL_GetCurrentAudioDriver();
+    o.device = device;
+    o.real = name != nullptr && std::strcmp(name, "dummy") != 0 && std::strcmp(name, "disk") != 0;
+    o.driver = Driver::Device;
+    GetMixer().SetRate(have.freq);
+    Log("Audio driver %s: %d Hz, %d frames per buffer", name ? name : "?", have.freq, int(have.samples));
+    SDL_PauseAudioDevice(device, 0);
+}
+
+void AudioStop() {
+    Output& o = Out();
+    std::lock_guard<std::mutex> lock(o.mutex);
+    if (o.driver != Driver::Manual) StopDriver(o);
+    o.paused = false;
+}
+
+void AudioSetPaused(bool paused) {
+    Output& o = Out();
+    std::lock_guard<std::mutex> lock(o.mutex);
+    o.paused = paused;
+    if (o.driver == Driver::Device) SDL_PauseAudioDevice(o.device, paused ? 1 : 0);
+    o.silentPaused = paused;
+}
+
+bool AudioDeviceIsReal() {
+    Output& o = Out();
+    std::lock_guard<std::mutex> lock(o.mutex);
+    return o.driver == Driver::Device && o.real && !o.paused;
+}
+
+void AudioEnsureRunning() {
+    Output& o = Out();
+    std::lock_guard<std::mutex> lock(o.mutex);
+    if (o.driver == Driver::None) StartSilent(o);
+}
+
+}  // namespace kit
+
+namespace kit::sound_test {
+
+void UseManualOutput(int rate) {
+    Output& o = Out();
+    std::lock_guard<std::mutex> lock(o.mutex);
+    if (o.driver != Driver::Manual) StopDriver(o);
+    if (rate > 0) {
+        GetMixer().SetRate(rate);
+        o.driver = Driver::Manual;
+    } else {
+        o.driver = Driver::None;
+    }
+}
+
+void RenderOutput(float* stereo, int frames) { GetMixer().Render(stereo, frames); }
+
+}  // namespace kit::sound_test

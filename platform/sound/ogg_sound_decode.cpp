@@ -1,0 +1,104 @@
+// Ogg Vorbis through vorbisfile and Ogg Opus through opusfile.
+#include <opus/opusfile.h>
+#include <vorbis/vorbisfile.h>
+
+#include "platform/sound/sound_decode.h"
+
+namespace kit {
+namespace {
+// Damaged pages come back as holes; a file that gives nothing else is not played for ever.
+constexpr int kMaxHoles = 64;
+constexpr std::int64_t kTenMinutes = 600;
+}  // namespace
+
+Verdict DecodeOggVorbis(const std::string& path, const std::vector<unsigned char>& head,
+                        const DecodeLimits& limits, Pcm& out, std::string& why) {
+    if (!OggFirstPacketStartsWith(head, "\x01vorbis", 7)) return Verdict::NotMine;
+    OggVorbis_File vf;
+    if (ov_fopen(path.c_str(), &vf) != 0) {
+        why = "not a readable Ogg Vorbis stream";
+        return Verdict::Failed;
+    }
+    vorbis_info* info = ov_info(&vf, -1);
+    if (info == nullptr || info->channels < 1 || info->rate < 1) {
+        ov_clear(&vf);
+        why = "bad Vorbis header";
+        return Verdict::Failed;
+    }
+    const int channels = info->channels;
+    const long rate = info->rate;
+    out.rate = static_cast<int>(rate);
+    out.channels = channels >= 2 ? 2 : 1;
+    PcmBuilder builder(out, limits);
+    builder.Reserve(ov_pcm_total(&vf, -1), kTenMinutes * rate);  // the total comes from a header
+
+    int holes = 0;
+    int firstSection = -1;
+    for (;;) {
+        float** pcm = nullptr;
+        int section = 0;
+        long n = ov_read_float(&vf, &pcm, 4096, &section);
+        if (n == 0) break;
+        if (n < 0) {
+            if (n == OV_HOLE && ++holes < kMaxHoles) continue;
+            break;  // what was decoded so far stays
+        }
+        if (firstSection < 0) firstSection = section;
+        if (section != firstSection) {
+            vorbis_info* li = ov_info(&vf, section);
+            if (li == nullptr || li->channels != channels || li->rate != rate) break;  // a chained stream of another format
+        }
+        if (!builder.AppendPlanar(pcm, static_cast<std::size_t>(n), channels)) {
+            ov_clear(&vf);
+            why = "too long to hold in memory";
+            return Verdict::Failed;
+        }
+    }
+    ov_clear(&vf);
+    return Verdict::Decoded;
+}
+
+Verdict DecodeOggOpus(const std::string& path, const std::vector<unsigned char>& head,
+                      const DecodeLimits& limits, Pcm& out, std::string& why) {
+    if (!OggFirstPacketStartsWith(head, "OpusHead", 8)) return Verdict::NotMine;
+    int error = 0;
+    OggOpusFile* of = op_open_file(path.c_str(), &error);
+    if (of == nullptr) {
+        why = "not a readable Ogg Opus stream (error " + std::to_string(error) + ")";
+        return Verdict::Failed;
+    }
+    out.rate = 48000;  // Opus always decodes at 48 kHz; its positions count at that rate
+    out.channels = op_channel_count(of, -1) >= 2 ? 2 : 1;
+    PcmBuilder builder(out, limits);
+    builder.Reserve(op_pcm_total(of, -1), kTenMinutes * 48000);
+
+    std::vector<opus_int16> buf(5760 * 8);
+    int holes = 0;
+    for (;;) {
+        int n;
+        if (out.channels == 2) {
+            n = op_read_stereo(of, buf.data(), static_cast<int>(buf.size()));
+        } else {
+            int link = 0;
+            n = op_read(of, buf.data(), static_cast<int>(buf.size()), &link);
+            int ch = op_channel_count(of, link);
+            if (n > 0 && ch > 1) {
+                for (int i = 0; i < n; ++i) buf[i] = buf[i * ch];
+            }
+        }
+        if (n == 0) break;
+        if (n < 0) {
+            if (n == OP_HOLE && ++holes < kMaxHoles) continue;
+            break;
+        }
+        if (!builder.Append(buf.data(), static_cast<std::size_t>(n))) {
+            op_free(of);
+            why = "too long to hold in memory";
+            return Verdict::Failed;
+        }
+    }
+    op_free(of);
+    return Verdict::Decoded;
+}
+
+}  // namespace kit

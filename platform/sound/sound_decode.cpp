@@ -1,0 +1,90 @@
+#include "platform/sound/sound_decode.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+namespace kit {
+
+void PcmBuilder::Reserve(std::int64_t frames, std::int64_t cap) {
+    if (frames <= 0 || pcm_.channels <= 0) return;
+    std::int64_t n = std::min(frames, cap) * pcm_.channels;
+    n = std::min(n, limits_.maxSamples);
+    if (n > 0) pcm_.samples.reserve(static_cast<std::size_t>(n));
+}
+
+bool PcmBuilder::Append(const std::int16_t* frames, std::size_t count) {
+    std::int64_t values = std::int64_t(count) * pcm_.channels;
+    if (std::int64_t(pcm_.samples.size()) + values > limits_.maxSamples) return false;
+    pcm_.samples.insert(pcm_.samples.end(), frames, frames + values);
+    return true;
+}
+
+bool PcmBuilder::AppendFloat(const float* in, std::size_t count, int channels) {
+    std::int64_t values = std::int64_t(count) * pcm_.channels;
+    if (std::int64_t(pcm_.samples.size()) + values > limits_.maxSamples) return false;
+    for (std::size_t i = 0; i < count; ++i) {
+        const float* f = in + i * channels;
+        pcm_.samples.push_back(FloatToS16(f[0]));
+        if (pcm_.channels == 2) pcm_.samples.push_back(FloatToS16(f[channels > 1 ? 1 : 0]));
+    }
+    return true;
+}
+
+bool PcmBuilder::AppendPlanar(const float* const* planes, std::size_t count, int channels) {
+    std::int64_t values = std::int64_t(count) * pcm_.channels;
+    if (std::int64_t(pcm_.samples.size()) + values > limits_.maxSamples) return false;
+    const float* left = planes[0];
+    const float* right = planes[channels > 1 ? 1 : 0];
+    for (std::size_t i = 0; i < count; ++i) {
+        pcm_.samples.push_back(FloatToS16(left[i]));
+        if (pcm_.channels == 2) pcm_.samples.push_back(FloatToS16(right[i]));
+    }
+    return true;
+}
+
+bool OggFirstPacketStartsWith(const std::vector<unsigned char>& head, const char* magic, std::size_t n) {
+    if (head.size() < 27 || std::memcmp(head.data(), "OggS", 4) != 0) return false;
+    std::size_t start = 27 + head[26];
+    return head.size() >= start + n && std::memcmp(head.data() + start, magic, n) == 0;
+}
+
+SoundDecodeResult DecodeSoundFile(const std::string& path, const DecodeLimits& limits) {
+    SoundDecodeResult result;
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (f == nullptr) {
+        result.error = std::strerror(errno);
+        return result;
+    }
+    std::vector<unsigned char> head(512);
+    head.resize(std::fread(head.data(), 1, head.size(), f));
+    std::fclose(f);
+    if (head.empty()) {
+        result.error = "the file is empty";
+        return result;
+    }
+
+    static const SoundHandler handlers[] = {DecodeWav, DecodeOggVorbis, DecodeOggOpus, DecodeWithFfmpeg};
+    for (SoundHandler handler : handlers) {
+        auto pcm = std::make_shared<Pcm>();
+        std::string why;
+        Verdict v = handler(path, head, limits, *pcm, why);
+        if (v == Verdict::NotMine) continue;
+        if (v == Verdict::Failed) {
+            result.error = why;
+            return result;
+        }
+        if (pcm->rate <= 0 || (pcm->channels != 1 && pcm->channels != 2) || pcm->Frames() == 0) {
+            result.error = "no sound in the file";
+            return result;
+        }
+        pcm->samples.shrink_to_fit();
+        result.pcm = std::move(pcm);
+        return result;
+    }
+    result.error = "no decoder recognises the file";
+    return result;
+}
+
+}  // namespace kit
