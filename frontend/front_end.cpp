@@ -1,4 +1,17 @@
 #include "frontend/front_end.h"
 
-// The title and selection screens arrive with the front end.
-void UpdateFrontEnd() {}
+#include "app/app_state.h"
+
+void UpdateFrontEnd() {
+    if (screenMode == Title) {
+        // Leaving the title builds the selection screen in the same frame.
+        if (!UpdateTitleScreen()) return;
+    }
+    if (screenMode == Select) UpdateSelectScreen();
+}
+
+void ResetFrontEndGlobals() {
+    ResetTitleGlobals();
+    ResetSelectGlobals();
+    ResetNoteSkinGlobals();
+}

@@ -1,0 +1,114 @@
+#include "frontend/note_skins.h"
+
+#include <cstring>
+#include <string_view>
+
+#include "play/graphics.h"
+
+NoteSkin noteSkins[kNoteSkinSlots];
+int skinCount = 0;
+int selectedSkin = 0;
+
+namespace {
+
+NoteSkin* FirstFreeSlot() {
+    for (NoteSkin& skin : noteSkins) {
+        if (skin.name == "-") return &skin;
+    }
+    return nullptr;
+}
+
+std::string* FieldOf(NoteSkin& skin, std::string_view key) {
+    if (key == "name") return &skin.name;
+    if (key == "thumbnail") return &skin.thumbnailFile;
+    if (key == "normal") return &skin.normal;
+    if (key == "hold") return &skin.hold;
+    if (key == "holdline") return &skin.holdLine;
+    if (key == "repeatstart") return &skin.repeatStart;
+    if (key == "repeat") return &skin.repeat;
+    if (key == "repeatline") return &skin.repeatLine;
+    if (key == "repeatlong") return &skin.repeatLong;
+    if (key == "chainstart") return &skin.chainStart;
+    if (key == "chain") return &skin.chain;
+    if (key == "chainline") return &skin.chainLine;
+    return nullptr;
+}
+
+// Note-picture paths are limited to 255 bytes; a longer one is not cut short (that would load
+// some other file) but leaves its sheet without frames.
+SpriteSheet LoadSkinSheet(const NoteSkin& skin, const std::string& file) {
+    char path[256];
+    int length = sprintf_s(path, sizeof path, "%s/%s", skin.folder.c_str(), file.c_str());
+    if (length < 0 || length >= static_cast<int>(sizeof path)) {
+        SpriteSheet invalid{};
+        for (ImageHandle& frame : invalid.frames) frame = -1;
+        return invalid;
+    }
+    return LoadSpriteSheet(path);
+}
+
+}  // namespace
+
+void ReadSkinFile(const std::string& folder, const std::string& fileName) {
+    // Five slots only: once they are all taken, further skin files are passed over.
+    NoteSkin* slot = FirstFreeSlot();
+    if (slot == nullptr) return;
+
+    std::string path = folder + "/" + fileName;
+    FileHandle file = OpenTextFile(path.c_str(), 0);
+    if (file == -1) return;
+    char buffer[256];
+    while (IsTextFileAtEnd(file) == 0) {
+        buffer[0] = '\0';
+        ReadTextLine(buffer, sizeof buffer, file);
+        buffer[sizeof buffer - 1] = '\0';
+        std::string_view line(buffer);
+        std::size_t equals = line.find('=');
+        if (line.empty() || equals == std::string_view::npos) continue;
+        if (std::string* field = FieldOf(*slot, line.substr(0, equals))) {
+            *field = line.substr(equals + 1);
+        }
+    }
+    CloseTextFile(file);
+
+    slot->folder = folder;
+    slot->thumbnail.file = slot->folder + "/" + slot->thumbnailFile;
+    LoadPicture(slot->thumbnail);
+    // A file that leaves its slot free is counted too; the count stops at the slots there are.
+    if (skinCount < kNoteSkinSlots) skinCount += 1;
+}
+
+void SkinFileSearch::OnFileFound() { ReadSkinFile(folder, findData.name); }
+
+void ScanNoteSkins() {
+    for (NoteSkin& skin : noteSkins) skin.name = "-";
+    skinCount = 0;
+    SkinFileSearch search;
+    search.SearchFiles("./userdata/noteskin", ".ini");
+}
+
+NoteSkin& SelectedSkinSlot() {
+    if (selectedSkin < 0) return noteSkins[0];
+    if (selectedSkin >= kNoteSkinSlots) return noteSkins[kNoteSkinSlots - 1];
+    return noteSkins[selectedSkin];
+}
+
+void LoadSkinSprites() {
+    const NoteSkin& skin = SelectedSkinSlot();
+    normalSheet = LoadSkinSheet(skin, skin.normal);
+    holdSheet = LoadSkinSheet(skin, skin.hold);
+    holdLineSheet = LoadSkinSheet(skin, skin.holdLine);
+    repeatStartSheet = LoadSkinSheet(skin, skin.repeatStart);
+    repeatSheet = LoadSkinSheet(skin, skin.repeat);
+    repeatLineSheet = LoadSkinSheet(skin, skin.repeatLine);
+    repeatLongSheet = LoadSkinSheet(skin, skin.repeatLong);
+    chainStartSheet = LoadSkinSheet(skin, skin.chainStart);
+    chainLineSheet = LoadSkinSheet(skin, skin.chainLine);
+    chainSheet = LoadSkinSheet(skin, skin.chain);
+}
+
+void ResetNoteSkinGlobals() {
+    for (NoteSkin& skin : noteSkins) skin = NoteSkin{};
+    skinCount = 0;
+    selectedSkin = 0;
+}
