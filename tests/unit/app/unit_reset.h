@@ -5,6 +5,7 @@
 #include "app/config.h"
 #include "app/geometry.h"
 #include "app/input.h"
+#include "frontend/front_end.h"
 #include "pattern/chart.h"
 #include "play/clock.h"
 #include "play/frame_draw.h"
@@ -23,4 +24,5 @@ inline void ResetProgramState() {
     ResetFrameDrawGlobals();
     ResetGraphicsGlobals();
     ResetStatusGlobals();
+    ResetFrontEndGlobals();
 }
