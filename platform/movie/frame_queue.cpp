@@ -1,0 +1,40 @@
+#include "platform/movie/frame_queue.h"
+
+namespace kit {
+
+FrameQueue::FrameQueue(std::size_t capacity, int width, int height)
+    : capacity_(capacity), bytes_(std::size_t(width) * std::size_t(height) * 4) {}
+
+std::unique_ptr<VideoFrame> FrameQueue::Acquire() {
+    if (!spare_.empty()) {
+        auto f = std::move(spare_.back());
+        spare_.pop_back();
+        return f;
+    }
+    auto f = std::make_unique<VideoFrame>();
+    f->bgra.resize(bytes_);
+    return f;
+}
+
+void FrameQueue::Recycle(std::unique_ptr<VideoFrame> frame) {
+    // Never more spare buffers than the queue can hold: memory stays flat.
+    if (frame && spare_.size() < capacity_) spare_.push_back(std::move(frame));
+}
+
+void FrameQueue::Push(std::unique_ptr<VideoFrame> frame) { frames_.push_back(std::move(frame)); }
+
+void FrameQueue::DropReplaced(double ms) {
+    while (frames_.size() >= 2 && frames_[1]->startMs <= ms) {
+        Recycle(std::move(frames_.front()));
+        frames_.pop_front();
+    }
+}
+
+void FrameQueue::Clear() {
+    while (!frames_.empty()) {
+        Recycle(std::move(frames_.front()));
+        frames_.pop_front();
+    }
+}
+
+}  // namespace kit

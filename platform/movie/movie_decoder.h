@@ -1,0 +1,45 @@
+// Turns a movie file into frames and sound, in file order, on the movie's decoding thread.
+// Knows nothing of time or devices.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace kit {
+
+class MovieDecoder {
+public:
+    enum class Item { Video, Audio, End };
+
+    virtual ~MovieDecoder() = default;
+    virtual int Width() const = 0;
+    virtual int Height() const = 0;
+    virtual int AudioRate() const = 0;       // 0 when the movie has no sound
+    virtual double DurationMs() const = 0;   // as far as the file tells; 0 when unknown
+    // Decodes on to the next frame or block of sound; End at the end of the file or of what a
+    // damaged file gives.
+    virtual Item Next() = 0;
+    // After Video: when the frame starts and how long it lasts.
+    virtual double FrameStartMs() const = 0;
+    virtual double FrameDurationMs() const = 0;
+    // After Video: the frame in BGRA at Width() x Height(). The colour conversion is the costly
+    // part, so a frame that is already late need not be converted.
+    virtual void ConvertFrame(std::uint8_t* bgra, int pitch) = 0;
+    // After Audio: stereo frames at AudioRate(); *firstFrame is the first one's place in the movie.
+    virtual const std::vector<float>& Samples(std::int64_t* firstFrame) const = 0;
+    // Goes to a place at or before `ms`; false when the file cannot be read again.
+    virtual bool Seek(double ms) = 0;
+};
+
+// Largest picture a movie may have; a header claiming more is refused.
+constexpr int kMaxMovieSide = 16384;
+constexpr long long kMaxMoviePixels = 64LL << 20;
+
+// An Ogg file whose first streams include Theora.
+bool LooksLikeOggTheora(const std::vector<unsigned char>& head);
+std::unique_ptr<MovieDecoder> OpenTheoraMovie(const std::string& path, std::string& why);
+std::unique_ptr<MovieDecoder> OpenFfmpegMovie(const std::string& path, std::string& why);
+
+}  // namespace kit

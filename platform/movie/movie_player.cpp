@@ -1,0 +1,215 @@
+#include "platform/movie/movie_player.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstring>
+
+#include "platform/sound/audio_output.h"
+#include "platform/sound/mixer.h"
+
+namespace kit {
+
+MoviePlayer::MoviePlayer(std::unique_ptr<MovieDecoder> decoder)
+    : decoder_(std::move(decoder)),
+      width_(decoder_->Width()),
+      height_(decoder_->Height()),
+      clock_(decoder_->AudioRate() > 0),
+      queue_(kQueuedFrames, width_, height_) {
+    if (decoder_->AudioRate() > 0) {
+        audio_ = std::make_shared<MovieAudio>(decoder_->AudioRate(), clock_);
+        GetMixer().AddStream(audio_);
+    }
+    RegisterMovie(this);
+    thread_ = std::thread([this] { Run(); });
+}
+
+MoviePlayer::~MoviePlayer() {
+    Shutdown();
+    UnregisterMovie(this);
+}
+
+void MoviePlayer::Shutdown() {
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (shutDown_) return;
+        shutDown_ = true;
+        quit_ = true;
+    }
+    wake_.notify_all();
+    if (thread_.joinable()) thread_.join();
+    if (audio_) GetMixer().RemoveStream(audio_.get());
+    if (texture_ != nullptr) SDL_DestroyTexture(texture_);
+    texture_ = nullptr;
+    std::lock_guard<std::mutex> lock(mutex_);
+    queue_.Clear();
+}
+
+void MoviePlayer::Wake() {
+    { std::lock_guard<std::mutex> lock(mutex_); }
+    wake_.notify_all();
+}
+
+void MoviePlayer::Start() {
+    clock_.Start();
+    if (audio_) AudioEnsureRunning();
+    Wake();
+}
+
+void MoviePlayer::Pause() {
+    clock_.Pause();
+    Wake();
+}
+
+void MoviePlayer::Seek(int milliseconds) {
+    const double target = std::max(milliseconds, 0);
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        seekPending_ = true;
+        seekTarget_ = target;
+        queue_.Clear();
+        shownSinceSeek_ = false;
+        if (audio_) audio_->Clear();
+    }
+    clock_.Seek(target);
+    wake_.notify_all();
+}
+
+int MoviePlayer::PositionMs() const { return static_cast<int>(std::floor(clock_.Now())); }
+
+void MoviePlayer::SetSuspended(bool suspended) {
+    clock_.SetSuspended(suspended);
+    Wake();
+}
+
+std::uint64_t MoviePlayer::DroppedFrames() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return dropped_;
+}
+
+void MoviePlayer::WaitForTime(std::unique_lock<std::mutex>& lock) {
+    if (clock_.Running()) {
+        wake_.wait_for(lock, std::chrono::milliseconds(4));
+    } else {
+        wake_.wait(lock);  // nothing changes until a start, a seek or the end of the movie
+    }
+}
+
+void MoviePlayer::Run() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    double discardBefore = 0.0;
+    double lastStart = -1.0;
+    bool ended = false;
+    int lateInRow = 0;
+    const int rate = decoder_->AudioRate();
+    while (!quit_) {
+        if (seekPending_) {
+            seekPending_ = false;
+            const double target = seekTarget_;
+            lock.unlock();
+            const bool ok = decoder_->Seek(target);
+            lock.lock();
+            ended = !ok;
+            if (!ok) clock_.SetEnd(std::max(maxEnd_, decoder_->DurationMs()));
+            discardBefore = target;
+            lastStart = -1.0;
+            continue;
+        }
+        if (ended) {
+            wake_.wait(lock, [&] { return quit_ || seekPending_; });
+            continue;
+        }
+        lock.unlock();
+        const MovieDecoder::Item item = decoder_->Next();
+        lock.lock();
+        if (quit_ || seekPending_) continue;
+
+        if (item == MovieDecoder::Item::End) {
+            ended = true;
+            clock_.SetEnd(std::max(maxEnd_, decoder_->DurationMs()));
+            continue;
+        }
+        if (item == MovieDecoder::Item::Audio) {
+            if (!audio_) continue;
+            std::int64_t first = 0;
+            const std::vector<float>& s = decoder_->Samples(&first);
+            const auto frames = static_cast<std::int64_t>(s.size() / 2);
+            maxEnd_ = std::max(maxEnd_, double(first + frames) * 1000.0 / rate);
+            const std::int64_t from = std::llround(discardBefore * rate / 1000.0);
+            const std::int64_t skip = std::clamp<std::int64_t>(from - first, 0, frames);
+            // Sound far ahead waits while pictures are queued; it never holds up the pictures.
+            while (!quit_ && !seekPending_ && audio_->Full() && queue_.Size() > 0) WaitForTime(lock);
+            if (quit_ || seekPending_) continue;
+            audio_->Push(first + skip, s.data() + 2 * skip, static_cast<std::size_t>(frames - skip));
+            continue;
+        }
+
+        const double start = decoder_->FrameStartMs();
+        const double end = start + decoder_->FrameDurationMs();
+        maxEnd_ = std::max(maxEnd_, end);
+        if (end <= discardBefore) continue;  // before the place sought: decoded, never converted
+        if (clock_.Running() && end <= clock_.Now() && lateInRow < kMaxLateInRow) {
+            ++lateInRow;
+            ++dropped_;
+            continue;
+        }
+        lateInRow = 0;
+        std::unique_ptr<VideoFrame> frame = queue_.Acquire();
+        lock.unlock();
+        decoder_->ConvertFrame(frame->bgra.data(), width_ * 4);
+        lock.lock();
+        frame->startMs = std::max(start, lastStart);  // out-of-order stamps would confuse the queue
+        lastStart = frame->startMs;
+        frame->id = ++nextId_;
+        while (!quit_ && !seekPending_) {
+            queue_.DropReplaced(clock_.Now());
+            if (!queue_.Full()) break;
+            WaitForTime(lock);
+        }
+        if (quit_ || seekPending_) {
+            queue_.Recycle(std::move(frame));
+            continue;
+        }
+        queue_.Push(std::move(frame));
+    }
+}
+
+SDL_Texture* MoviePlayer::FrameTexture(SDL_Renderer* renderer) {
+    if (renderer == nullptr) return nullptr;
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (shutDown_) return nullptr;
+    if (texture_ != nullptr && renderer != textureRenderer_) {
+        texture_ = nullptr;  // belonged to a renderer that is gone
+        hasPicture_ = false;
+        uploadedId_ = 0;
+    }
+    if (texture_ == nullptr) {
+        texture_ = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, width_, height_);
+        if (texture_ == nullptr) return nullptr;
+        textureRenderer_ = renderer;
+    }
+    const double now = clock_.Now();
+    queue_.DropReplaced(now);
+    const VideoFrame* f = queue_.Front();
+    if (f != nullptr && f->id != uploadedId_ && (f->startMs <= now || !shownSinceSeek_)) {
+        SDL_UpdateTexture(texture_, nullptr, f->bgra.data(), width_ * 4);
+        uploadedId_ = f->id;
+        shownSinceSeek_ = true;
+        hasPicture_ = true;
+    }
+    wake_.notify_all();  // a frame may have left the queue
+    return hasPicture_ ? texture_ : nullptr;
+}
+
+bool MoviePlayer::CopyDueFrame(std::vector<std::uint8_t>* bgra, double* startMs) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    queue_.DropReplaced(clock_.Now());
+    const VideoFrame* f = queue_.Front();
+    if (f == nullptr) return false;
+    *bgra = f->bgra;
+    *startMs = f->startMs;
+    wake_.notify_all();
+    return true;
+}
+
+}  // namespace kit
