@@ -86,8 +86,10 @@ void ResetChart() {
     }
 }
 
-int FindFreeNoteSlot() {
-    for (int i = 0; i < kNoteCount; ++i) {
+int FindFreeNoteSlot() { return FindFreeNoteSlotFrom(0); }
+
+int FindFreeNoteSlotFrom(int first) {
+    for (int i = first < 0 ? 0 : first; i < kNoteCount; ++i) {
         if (IsFreeNote(notes[i])) return i;
     }
     return -1;

@@ -67,6 +67,9 @@ void ResetChart();
 // Index of the first free slot, or -1 when every slot is used.
 int FindFreeNoteSlot();
 int FindFreeTempoSlot();
+// The same search started at `first`: equal to FindFreeNoteSlot when every slot before `first`
+// is in use.
+int FindFreeNoteSlotFrom(int first);
 
 // True for a note slot whose kind is exactly `kind` (a one-character kind).
 inline bool IsKind(const Note& note, char kind) {

@@ -14,6 +14,11 @@ constexpr std::size_t kSequenceStart = 6;
 }  // namespace
 
 void AddNoteLine(const std::string& value) {
+    int searchFrom = 0;
+    AddNoteLine(value, searchFrom);
+}
+
+void AddNoteLine(const std::string& value, int& searchFrom) {
     if (value.size() <= kSequenceStart + 1) return;  // one character would divide by zero
     int measure = ReadInteger(value.substr(0, 3));
     char laneByte = value[kLaneByte];
@@ -25,8 +30,12 @@ void AddNoteLine(const std::string& value) {
     for (int k = 1; k <= division; ++k) {
         char c = value[kSequenceStart + k - 1];
         if (c == '0' || c == '-') continue;
-        int slot = FindFreeNoteSlot();
-        if (slot < 0) return;  // the pool is full: the rest of the file's notes are dropped
+        int slot = FindFreeNoteSlotFrom(searchFrom);
+        if (slot < 0) {
+            searchFrom = kNoteCount;
+            return;  // the pool is full: the rest of the file's notes are dropped
+        }
+        searchFrom = slot + 1;
         Note& note = notes[slot];
         note.lane = lane;
         note.measure = measure;

@@ -7,6 +7,9 @@
 // Notes of one lane in one measure: "MMM:L:sequence". Notes that find the pool full, a sequence
 // of one character and a lane outside 1 to 4 create nothing.
 void AddNoteLine(const std::string& value);
+// The same, searching free slots from `searchFrom`, which it moves past each slot it fills. A
+// reader that starts it at 0 and frees no slot meanwhile gets the same slots as the plain search.
+void AddNoteLine(const std::string& value, int& searchFrom);
 
 // One tempo change: "measure:bpm:field". A line that finds the table full is ignored.
 void AddTempoLine(const std::string& value);

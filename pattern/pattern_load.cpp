@@ -1,5 +1,7 @@
 #include "pattern/pattern_load.h"
 
+#include <functional>
+
 #include "pattern/chart.h"
 #include "pattern/chart_lines.h"
 #include "pattern/chart_totals.h"
@@ -13,8 +15,9 @@ const char kPatternFolder[] = "./patterns/";
 const char kNullPicture[] = "_graphic/_null.png";
 const char kDefaultHeader[] = "_graphic/header.png";
 
-// Acts on the keys that both loaders share; false for any other key.
-bool ApplyDataKey(const std::string& key, const std::string& value) {
+// Acts on the keys that both loaders share; false for any other key. `noteSearch` carries the
+// free-slot search from one note line to the next: no slot is freed while a file is read.
+bool ApplyDataKey(const std::string& key, const std::string& value, int& noteSearch) {
     if (key == "title") {
         chartInfo.title = value;
     } else if (key == "artist") {
@@ -36,7 +39,7 @@ bool ApplyDataKey(const std::string& key, const std::string& value) {
     } else if (key == "bpm") {
         SetStartTempo(ReadNumber(value));
     } else if (key == "p") {
-        AddNoteLine(value);
+        AddNoteLine(value, noteSearch);
     } else if (key == "b") {
         AddTempoLine(value);
     } else {
@@ -45,10 +48,19 @@ bool ApplyDataKey(const std::string& key, const std::string& value) {
     return true;
 }
 
-// What both loaders do once the file has been read.
-void FinishChart() {
+using MediaKeyHandler = std::function<bool(const std::string& key, const std::string& value)>;
+
+// The line loop and the end steps of both loaders; media keys go to `media` when there is one.
+void ReadChart(const std::string& path, const MediaKeyHandler& media) {
+    int noteSearch = 0;
+    ReadPatternLines(path, [&media, &noteSearch](const std::string& key, const std::string& value) {
+        if (!ApplyDataKey(key, value, noteSearch) && media) media(key, value);
+    });
     chartInfo.bpm = tempoTable[0].bpm;
+    // Applied only now that the whole file is read; an unusable scale would stall the clock.
     chartInfo.measureScale = UsableMeasureScale(chartInfo.measureScale);
+    ComputeChartTotals();
+    BuildTempoMap();
 }
 
 ImageHandle LoadPicture(const std::string& path, const char* fallback) {
@@ -105,12 +117,8 @@ void LoadPattern(std::string name) {
     ResetChart();
 
     MediaLines media;
-    ReadPatternLines(kPatternFolder + name, [&media](const std::string& key, const std::string& value) {
-        if (!ApplyDataKey(key, value)) media.Apply(key, value);
-    });
-    FinishChart();
-    ComputeChartTotals();
-    BuildTempoMap();
+    ReadChart(kPatternFolder + name,
+              [&media](const std::string& key, const std::string& value) { return media.Apply(key, value); });
 
     if (!media.backgroundSeen) backgroundImage.handle = LoadImageFile(kNullPicture, 0);
     if (!media.headerSeen) headerImage.handle = LoadImageFile(kDefaultHeader, 0);
@@ -118,10 +126,7 @@ void LoadPattern(std::string name) {
 
 void ReloadPatternData(std::string name) {
     ResetChart();
-    ReadPatternLines(kPatternFolder + name, [](const std::string& key, const std::string& value) {
-        ApplyDataKey(key, value);
-    });
-    FinishChart();
-    ComputeChartTotals();
-    BuildTempoMap();
+    ReadChartData(kPatternFolder + name);
 }
+
+void ReadChartData(const std::string& path) { ReadChart(path, nullptr); }

@@ -11,3 +11,7 @@ void LoadPattern(std::string name);
 // The same file read again for its header values, notes and tempo changes; the media of the
 // last full load stay.
 void ReloadPatternData(std::string name);
+
+// The data part of both loaders: reads the file at `path` (a full path) into the reset chart
+// model, ignoring media keys, then computes the totals and the tempo map.
+void ReadChartData(const std::string& path);
