@@ -65,11 +65,9 @@ ImageHandle LoadImageFile(const char* path, int) {
         entry->source = SDL_Rect{0, 0, pixels.width, pixels.height};
         entry->texture = kit::MakeTexture(std::move(pixels), path);
     } else if (result == kit::DecodeResult::NotPicture) {
+        // OpenMovie logs its own failure, naming the file: that is the load's one line.
         entry->movie = kit::OpenMovie(resolved);
-        if (entry->movie == nullptr) {
-            kit::Log("Image load failed: %s (neither a picture nor a movie the kit can play)", path);
-            return -1;
-        }
+        if (entry->movie == nullptr) return -1;
         entry->width = entry->movie->Width();
         entry->height = entry->movie->Height();
     } else {

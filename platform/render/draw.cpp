@@ -109,13 +109,17 @@ int DrawImageQuad(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4
     Uint8 alpha = Opacity();
     PrepareTexture(texture, opaque, useAlpha, alpha);
     SDL_Color c{255, 255, 255, alpha};
-    const SDL_Vertex corners[4] = {
-        {{static_cast<float>(x1), static_cast<float>(y1)}, c, {u0, v0}},
-        {{static_cast<float>(x2), static_cast<float>(y2)}, c, {u1, v0}},
-        {{static_cast<float>(x3), static_cast<float>(y3)}, c, {u1, v1}},
-        {{static_cast<float>(x4), static_cast<float>(y4)}, c, {u0, v1}},
+    auto vertex = [&](float x, float y, float u, float v) { return SDL_Vertex{{x, y}, c, {u, v}}; };
+    // Four triangles around the centre rather than two: SDL's software renderer takes two
+    // triangles that form an upright rectangle for a plain copy and loses mirroring and turns.
+    const SDL_Vertex corners[5] = {
+        vertex(static_cast<float>(x1), static_cast<float>(y1), u0, v0),
+        vertex(static_cast<float>(x2), static_cast<float>(y2), u1, v0),
+        vertex(static_cast<float>(x3), static_cast<float>(y3), u1, v1),
+        vertex(static_cast<float>(x4), static_cast<float>(y4), u0, v1),
+        vertex((x1 + x2 + x3 + x4) / 4.0f, (y1 + y2 + y3 + y4) / 4.0f, (u0 + u1) / 2, (v0 + v1) / 2),
     };
-    const int triangles[6] = {0, 1, 2, 0, 2, 3};
+    const int triangles[12] = {4, 0, 1, 4, 1, 2, 4, 2, 3, 4, 3, 0};
     kit::BindCurrentTarget();
-    return SDL_RenderGeometry(kit::GetVideo().renderer, texture, corners, 4, triangles, 6) == 0 ? 0 : -1;
+    return SDL_RenderGeometry(kit::GetVideo().renderer, texture, corners, 5, triangles, 12) == 0 ? 0 : -1;
 }

@@ -1,0 +1,54 @@
+// A started kit on the offscreen driver, with the back buffer read back for checks.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <SDL.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/core/kit_state.h"
+#include "platform/image/pixels.h"
+#include "platform/kit.h"
+#include "tests/kit/core/temp_dir.h"
+#include "tests/kit/image_fixtures.h"
+
+class HeadlessKit : public ::testing::Test {
+protected:
+    void StartKit(int width, int height) {
+        SetAllowSecondInstance(1);
+        SetLogFileEnabled(0);
+        SetRunWhileInactive(1);
+        ChangeWindowMode(1);
+        SetPresentVSync(0);
+        ConfigureDisplayMode(width, height, 32, 60);
+        ASSERT_EQ(InitializePlatform(), 0);
+        ASSERT_EQ(SelectRenderTarget(BackBufferTarget), 0);
+        SetBlendState(0, 0);
+        SetTextureFiltering(0);
+        ASSERT_EQ(ClearRenderTarget(nullptr), 0);
+    }
+    void TearDown() override { ShutdownPlatform(); }
+
+    // The back buffer as 0xAARRGGBB, row by row.
+    std::vector<std::uint32_t> Frame() {
+        kit::Video& v = kit::GetVideo();
+        std::vector<std::uint32_t> pixels(static_cast<std::size_t>(v.width) * v.height);
+        SDL_SetRenderTarget(v.renderer, v.backBuffer);
+        EXPECT_EQ(SDL_RenderReadPixels(v.renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels.data(), v.width * 4), 0);
+        kit::BindCurrentTarget();
+        return pixels;
+    }
+    std::uint32_t Pixel(int x, int y) { return Frame()[static_cast<std::size_t>(y) * kit::GetVideo().width + x]; }
+    static int Red(std::uint32_t p) { return (p >> 16) & 0xFF; }
+    static int Green(std::uint32_t p) { return (p >> 8) & 0xFF; }
+    static int Blue(std::uint32_t p) { return p & 0xFF; }
+
+    // Saves the pixels as a PNG file and loads it.
+    ImageHandle Load(const kit::Pixels& pixels, const std::string& name = "picture.png") {
+        return LoadImageFile(dir_.Write(name, fixtures::Png(pixels)).c_str(), 0);
+    }
+
+    TempDir dir_;
+};
