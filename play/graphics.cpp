@@ -5,6 +5,7 @@
 #include "app/config.h"
 #include "app/geometry.h"
 #include "play/clock.h"
+#include "play/play_math.h"
 #include "play/play_records.h"
 
 double drawScale;
@@ -53,9 +54,12 @@ namespace {
 // The Japanese face is named in UTF-8, the kit's narrow code page.
 const char kJapaneseFace[] = "\xE3\x83\xA1\xE3\x82\xA4\xE3\x83\xAA\xE3\x82\xAA";
 
-int Scaled(double constant) { return static_cast<int>(constant * uiScale); }
+int Scaled(double constant) { return TruncToInt(constant * uiScale); }
 
 }  // namespace
+
+int MapX(double x) { return TruncToInt(x * drawScale); }
+int MapY(double y) { return TruncToInt(y * drawScale + drawOffsetY); }
 
 ImageInfo LoadImageInfo(const std::string& path) {
     ImageInfo info{};
@@ -66,6 +70,7 @@ ImageInfo LoadImageInfo(const std::string& path) {
 
 SpriteSheet LoadSpriteSheet(const std::string& path) {
     SpriteSheet sheet{};
+    for (ImageHandle& frame : sheet.frames) frame = -1;  // no valid frame unless the cut succeeds
     ImageInfo whole = LoadImageInfo(path);
     LoadImageTiles(path.c_str(), 16, 4, 4, whole.width / 4, whole.height / 4, sheet.frames, 0);
     QueryImageSize(sheet.frames[0], &sheet.cellWidth, &sheet.cellHeight);
@@ -117,6 +122,8 @@ void LoadPlayGraphics() {
 
     maxFontImage = LoadImageInfo("_graphic/max_font.png");
 
+    comboDigits = DigitStrip{};
+    for (ImageHandle& digit : comboDigits.digits) digit = -1;
     ImageInfo digitsWhole = LoadImageInfo("_graphic/max_number.png");
     LoadImageTiles("_graphic/max_number.png", 10, 10, 1, digitsWhole.width / 10, digitsWhole.height,
                    comboDigits.digits, 0);
@@ -129,31 +136,53 @@ void LoadPlayGraphics() {
 }
 
 void DrawCanvasImage(ImageInfo image, double x, double y) {
-    const double s = drawScale;
-    const double o = drawOffsetY;
-    DrawImageStretched(static_cast<int>(x * s), static_cast<int>(y * s + o),
-                       static_cast<int>((x + image.width) * s), static_cast<int>((y + image.height) * s + o),
-                       image.handle, 1);
+    DrawImageStretched(MapX(x), MapY(y), MapX(x + image.width), MapY(y + image.height), image.handle, 1);
 }
 
 void DrawSpriteStrip(SpriteSheet sheet, double x1, double y1, double x2, double y2) {
     const double dx = x2 - x1;
     const double dy = y2 - y1;
     const double length = std::sqrt(dx * dx + dy * dy);
-    if (length == 0.0) return;  // no direction to draw along
-    const double phi = std::acos(dx / length);
+    // Coinciding points give no direction to draw along.
+    if (!(length > 0) || !std::isfinite(length)) return;
+    const double cosine = std::fmax(-1.0, std::fmin(1.0, dx / length));
+    const double phi = std::acos(cosine);
     const double theta = (phi * static_cast<double>(57.295826f) - 90) * static_cast<double>(0.01745328f);
     const double h = static_cast<double>(sheet.cellHeight / 2);
     const double a = std::cos(theta) * h;
     const double b = std::sin(theta) * h;
     const double ox = dy > 0 ? a : -a;
     const double oy = b;
-    const double s = drawScale;
-    const double o = drawOffsetY;
-    auto X = [&](double x) { return static_cast<int>(x * s); };
-    auto Y = [&](double y) { return static_cast<int>(y * s + o); };
-    DrawImageQuad(X(x1 + ox), Y(y1 + oy), X(x2 + ox), Y(y2 + oy), X(x2 - ox), Y(y2 - oy), X(x1 - ox), Y(y1 - oy),
-                  sheet.frames[animPhase & 15], 1);
+    DrawImageQuad(MapX(x1 + ox), MapY(y1 + oy), MapX(x2 + ox), MapY(y2 + oy), MapX(x2 - ox), MapY(y2 - oy),
+                  MapX(x1 - ox), MapY(y1 - oy), CurrentFrame(sheet), 1);
+}
+
+ImageHandle CurrentFrame(const SpriteSheet& sheet) { return sheet.frames[FloorMod(animPhase, 16)]; }
+
+void DrawFrameAt(ImageHandle frame, double x, double y) {
+    int w = 0;
+    int h = 0;
+    QueryImageSize(frame, &w, &h);
+    DrawImageStretched(MapX(x), MapY(y), MapX(x + w), MapY(y + h), frame, 1);
+}
+
+void DrawMirroredCell(const SpriteSheet& sheet, double x, double y) {
+    const double right = x + sheet.cellWidth;
+    const double bottom = y + sheet.cellHeight;
+    DrawImageQuad(MapX(right), MapY(y), MapX(x), MapY(y), MapX(x), MapY(bottom), MapX(right), MapY(bottom),
+                  CurrentFrame(sheet), 1);
+}
+
+void DrawBand(ImageHandle image, double left, double right, double top, double height) {
+    DrawCanvasRect(image, left, top, right, top + height);
+}
+
+void DrawCanvasRect(ImageHandle image, double x1, double y1, double x2, double y2) {
+    DrawImageStretched(MapX(x1), MapY(y1), MapX(x2), MapY(y2), image, 1);
+}
+
+void DrawCanvasText(double x, double y, const char* text, FontHandle font) {
+    DrawTextWithFont(MapX(x), MapY(y), text, 0xFFFFFF, font, 0, 0);
 }
 
 void ResetGraphicsGlobals() {

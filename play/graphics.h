@@ -27,6 +27,10 @@ struct DigitStrip {
 extern double drawScale;
 extern double drawOffsetY;
 
+// One canvas coordinate mapped to the window; a value beyond the int range saturates.
+int MapX(double x);
+int MapY(double y);
+
 extern FontHandle font48;
 extern FontHandle font30;
 extern FontHandle font36;
@@ -71,6 +75,23 @@ ImageInfo LoadImageInfo(const std::string& path);
 SpriteSheet LoadSpriteSheet(const std::string& path);
 void DrawCanvasImage(ImageInfo image, double x, double y);
 void DrawSpriteStrip(SpriteSheet sheet, double x1, double y1, double x2, double y2);
+
+// Half the cell of a sheet and half a picture, in whole pixels.
+inline int HalfWidth(const SpriteSheet& sheet) { return sheet.cellWidth / 2; }
+inline int HalfHeight(const SpriteSheet& sheet) { return sheet.cellHeight / 2; }
+inline int HalfWidth(const ImageInfo& image) { return image.width / 2; }
+// The frame of a sheet that the animation shows now.
+ImageHandle CurrentFrame(const SpriteSheet& sheet);
+// A frame at canvas (x, y) in its own size.
+void DrawFrameAt(ImageHandle frame, double x, double y);
+// The sheet's current frame mirrored left to right into its cell at canvas (x, y).
+void DrawMirroredCell(const SpriteSheet& sheet, double x, double y);
+// A picture stretched over the canvas rectangle (left, top) to (right, top + height).
+void DrawBand(ImageHandle image, double left, double right, double top, double height);
+// A picture stretched over the canvas rectangle (x1, y1) to (x2, y2).
+void DrawCanvasRect(ImageHandle image, double x1, double y1, double x2, double y2);
+// White text with its top-left corner at canvas (x, y).
+void DrawCanvasText(double x, double y, const char* text, FontHandle font);
 
 // Puts this file's globals back to their process-start values (zero), for tests.
 void ResetGraphicsGlobals();

@@ -1,6 +1,8 @@
 #include "play/status_line.h"
 
+#include "app/app_state.h"
 #include "platform/kit.h"
+#include "play/graphics.h"
 
 std::string statusMessage;
 int statusExpiry;
@@ -10,8 +12,28 @@ int fpsSeconds;
 double fps;
 
 void ShowStatusMessage(const std::string& text) {
-    statusExpiry = GetMillisecondClock(0) + 3000;
+    // Wraps as the 32-bit clock arithmetic does, without overflowing.
+    statusExpiry = static_cast<int>(static_cast<unsigned>(GetMillisecondClock(0)) + 3000u);
     statusMessage = text;
+}
+
+void DrawStatusLine() {
+    if (GetMillisecondClock(0) > statusExpiry) return;
+    DrawRectangle(MapX(0), MapY(570), MapX(1920), MapY(600), 0, 1);
+    DrawCanvasText(20, 570, statusMessage.c_str(), font30);
+}
+
+void DrawFpsCounter() {
+    if (optDrawFps == 0) return;
+    const long long sinceStart = static_cast<long long>(GetMillisecondClock(0)) - fpsStartTime;
+    if (sinceStart >= static_cast<long long>(fpsSeconds) * 1000) {
+        fpsSeconds += 1;
+        fps = fpsFrames;
+        fpsFrames = 0;
+    }
+    char text[256];
+    sprintf_s(text, sizeof text, "FPS:%0.0f", fps);
+    DrawCanvasText(1800, 0, text, font30);
 }
 
 void ResetStatusGlobals() {

@@ -1,4 +1,4 @@
-// The status line and the frames-per-second sample of the head-up display.
+// The status line and the frames-per-second figure of the play view.
 #pragma once
 
 #include <string>
@@ -10,6 +10,11 @@ extern int fpsStartTime;
 extern int fpsSeconds;
 extern double fps;
 
+// Shows `text` on the status line for the next 3000 ms, replacing any message showing.
 void ShowStatusMessage(const std::string& text);
+// The message on a black bar, until it expires.
+void DrawStatusLine();
+// Samples the frame count once a second and shows it, while the option is on.
+void DrawFpsCounter();
 
 void ResetStatusGlobals();

@@ -1,0 +1,223 @@
+#include "play/notes_draw.h"
+
+#include "app/app_state.h"
+#include "pattern/chart.h"
+#include "platform/kit.h"
+#include "play/frame_draw.h"
+#include "play/graphics.h"
+#include "play/note_layout.h"
+#include "play/notes_draw_links.h"
+#include "play/play_records.h"
+#include "play/spans.h"
+
+namespace {
+
+// Set when a long repeat resume has claimed its repeat end: the next repeat end of the pass is
+// not drawn.
+bool skipRepeatEnd;
+
+double XOn(int half, const Note& note) { return NoteX(half, note.division, note.position); }
+
+void DrawSheetBand(const SpriteSheet& sheet, double left, double right, double rowCentre) {
+    DrawBand(CurrentFrame(sheet), left, right, rowCentre - HalfHeight(sheet), sheet.cellHeight);
+}
+
+bool HoldRunsFrom(int i, int lane) {
+    if (lane < 1 || lane > kLaneCount) return false;
+    const LaneHoldState& upper = upperLaneHolds[lane - 1];
+    const LaneHoldState& lower = lowerLaneHolds[lane - 1];
+    return (upper.active && upper.startIndex == i) || (lower.active && lower.startIndex == i);
+}
+
+// The hold's end: a hold end in the same lane or a hold break in any lane; -1 when none.
+int FindHoldEnd(int i) {
+    for (int j = i; j < kNoteCount; ++j) {
+        if ((IsKind(notes[j], '3') && notes[j].lane == notes[i].lane) || IsKind(notes[j], 'x')) return j;
+    }
+    return -1;
+}
+
+void DrawHold(int i, int half, double x, double y) {
+    const Note& note = notes[i];
+    const bool resume = IsKind(note, 'X');
+    double cx = x + HalfWidth(holdSheet);
+    const double cy = y + HalfHeight(holdSheet);
+    if (resume && half == kUpperHalf) cx = 0;
+
+    // A hold without an end shows nothing: there is no line to flash along and no end to
+    // show the head for.
+    const int e = FindHoldEnd(i);
+    if (e < 0) return;
+    const Note& end = notes[e];
+    const double xe = XOn(half, end) + HalfWidth(holdSheet);
+
+    bool lineDrawn = true;
+    double left = 0;
+    double right = 1920;
+    if (IsKind(end, '3')) {
+        lineDrawn = end.visible != 0;
+        if (half == kUpperHalf) {
+            left = cx;
+            right = xe;
+        } else {
+            left = xe;
+            right = resume ? 1920 : cx;
+        }
+    } else if (!resume) {
+        if (half == kUpperHalf) {
+            left = cx;
+        } else {
+            right = cx;
+        }
+    }
+    if (lineDrawn) DrawSheetBand(holdLineSheet, left, right, cy);
+
+    if (lineDrawn && HoldRunsFrom(i, note.lane) && optBomb) {
+        const ImageInfo& flash = frameParity == 0 ? longLineFlash1Image : longLineFlash2Image;
+        const int height = longLineFlash1Image.height;
+        const double top = cy - height / 2;
+        const double centre = ScanLineCentre(half);
+        if (half == kUpperHalf) {
+            DrawCanvasRect(flash.handle, left, top, centre, top + height);
+        } else {
+            DrawCanvasRect(flash.handle, centre, top, right, top + height);
+        }
+    }
+
+    if (!resume && end.visible) DrawFrameAt(CurrentFrame(holdSheet), x, y);
+}
+
+// The cut of a long repeat band: while playing with Delete Object on, the part of the current
+// measure that the scan line has passed is not drawn.
+bool CutsPassedPart(const Note& note) {
+    return optDeleteObject && playing == 1 && note.measure == currentMeasure;
+}
+
+// The band from a long repeat resume at j to its break or end.
+void DrawResumeBand(int j) {
+    int k = -1;
+    for (int n = j; n < kNoteCount; ++n) {
+        if (IsKind(notes[n], '6') || IsKind(notes[n], 's')) {
+            k = n;
+            break;
+        }
+    }
+    if (k < 0 || !notes[k].visible) return;
+    const Note& resume = notes[j];
+    const int half = HalfOf(resume.measure, {upperMeasure, lowerMeasure});
+    if (half != kNoHalf) {
+        const double rowCentre = RowY(half, resume.lane) + HalfHeight(normalSheet);
+        const double xj = XOn(half, resume) + HalfWidth(repeatSheet);
+        const double xk = XOn(half, notes[k]) + HalfWidth(repeatSheet);
+        const double centre = ScanLineCentre(half);
+        double left = xj;
+        double right = xk;
+        if (half == kUpperHalf) {
+            if (centre > xj && CutsPassedPart(resume)) left = centre;
+        } else {
+            left = xk;
+            right = xj;
+            if (xj > centre && CutsPassedPart(resume)) right = centre;
+        }
+        DrawSheetBand(repeatLongSheet, left, right, rowCentre);
+    }
+    if (IsKind(notes[k], '6')) {
+        skipRepeatEnd = true;
+        notes[k].reached = 1;  // its own clap, flash and step belong to the long repeat
+    }
+}
+
+void DrawRepeatStart(int i, int half, double x, double y) {
+    const Note& note = notes[i];
+    const double nx = x + HalfWidth(normalSheet);
+    const double ny = y + HalfHeight(normalSheet);
+
+    bool lineDrawn = false;
+    for (int j = i + 1; j < kNoteCount; ++j) {
+        const Note& end = notes[j];
+        if (IsKind(end, '4') || IsKind(end, 'R')) break;
+        if (IsKind(end, '6') && end.measure == note.measure && end.lane == note.lane && end.visible) {
+            const double xe = XOn(half, end) + HalfWidth(repeatSheet);
+            if (half == kUpperHalf) {
+                DrawSheetBand(repeatLineSheet, nx, xe, ny);
+            } else {
+                DrawSheetBand(repeatLineSheet, xe, nx, ny);
+            }
+            lineDrawn = true;
+            break;
+        }
+    }
+
+    bool breakTaken = false;
+    for (int j = i; j < kNoteCount && !IsKind(notes[j], '6'); ++j) {
+        if (IsKind(note, 'R') && IsKind(notes[j], 's') && !breakTaken) {
+            breakTaken = true;
+            if (notes[j].visible) {
+                const double xs = XOn(half, notes[j]) + HalfWidth(repeatSheet);
+                const double centre = ScanLineCentre(half);
+                double left = nx;
+                double right = xs;
+                if (half == kUpperHalf) {
+                    if (centre > nx && CutsPassedPart(note)) left = centre;
+                } else {
+                    left = xs;
+                    right = nx;
+                    if (nx > centre && CutsPassedPart(note)) right = centre;
+                }
+                DrawSheetBand(repeatLongSheet, left, right, ny);
+            }
+        }
+        if (IsKind(notes[j], 'S')) DrawResumeBand(j);
+    }
+
+    // The start stays while its repeat end is shown.
+    if (note.visible || lineDrawn) DrawFrameAt(CurrentFrame(repeatStartSheet), x, y);
+}
+
+void DrawNote(int i) {
+    const Note& note = notes[i];
+    const int half = HalfOf(note.measure, {upperMeasure, lowerMeasure});
+    if (half == kNoHalf) return;
+    const double x = XOn(half, note);
+    const double y = RowY(half, note.lane);
+    switch (KindOf(note)) {
+        case '1':
+            if (note.visible) DrawFrameAt(CurrentFrame(normalSheet), x, y);
+            break;
+        case '2':
+        case 'X':
+            DrawHold(i, half, x, y);
+            break;
+        case '4':
+        case 'R':
+            DrawRepeatStart(i, half, x, y);
+            break;
+        case '5':
+        case 'S':
+            if (note.visible) DrawFrameAt(CurrentFrame(repeatSheet), x, y);
+            break;
+        case '6':
+            if (skipRepeatEnd) {
+                skipRepeatEnd = false;
+            } else if (note.visible) {
+                DrawFrameAt(CurrentFrame(repeatSheet), x, y);
+            }
+            break;
+        case '7':
+            DrawChain(i, half, x, y);
+            break;
+        case 'G':
+            DrawDragStart(i, half, x, y);
+            break;
+        default:
+            break;  // ends, breaks and kinds without a picture
+    }
+}
+
+}  // namespace
+
+void DrawNotes() {
+    for (int i = 0; i < kNoteCount && !IsFreeNote(notes[i]); ++i) notes[i].paired = 0;
+    skipRepeatEnd = false;
+    for (int i = 0; i < kNoteCount && !IsFreeNote(notes[i]); ++i) DrawNote(i);
+}

@@ -1,0 +1,5 @@
+// The notes of the two measures on show, with their hold lines, repeat lines, long repeat
+// bands, chains and drags.
+#pragma once
+
+void DrawNotes();

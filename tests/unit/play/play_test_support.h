@@ -1,0 +1,131 @@
+// Shared set-up of the play view tests: a fresh process, the play pictures loaded from the fake
+// file system with distinct sizes, and small helpers to load charts and read the recorded calls.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+#include "app/app_state.h"
+#include "app/config.h"
+#include "app/geometry.h"
+#include "pattern/chart.h"
+#include "pattern/pattern_load.h"
+#include "play/clock.h"
+#include "play/frame_draw.h"
+#include "play/graphics.h"
+#include "play/play_records.h"
+#include "play/status_line.h"
+#include "tests/fake_kit/fake_kit.h"
+#include "tests/unit/app/unit_reset.h"
+
+using Texts = std::vector<std::string>;
+
+// The pictures of the play view with sizes that differ from one another, so that a test sees
+// which picture's size went into a position.
+inline void SetPlayPictureSizes() {
+    struct Size {
+        const char* path;
+        int width;
+        int height;
+    };
+    const Size sizes[] = {
+        {"_graphic/_null.png", 32, 32},
+        {"_graphic/base_1.png", 1920, 1081},
+        {"_graphic/base_2.png", 1920, 1082},
+        {"_graphic/base_measure1.png", 1920, 1080},
+        {"_graphic/header.png", 1920, 120},
+        {"_graphic/help.png", 1000, 700},
+        {"_graphic/edgeflash.png", 120, 400},
+        {"_graphic/line.png", 21, 480},
+        {"_graphic/linegraph.png", 200, 470},
+        {"_graphic/flash_longline_1.png", 16, 30},
+        {"_graphic/flash_longline_2.png", 18, 40},
+        {"_graphic/a_flash.png", 512, 512},               // cells 128
+        {"_graphic/a_flash_repeat.png", 384, 384},        // cells 96
+        {"_graphic/a_flash_long.png", 256, 256},          // cells 64
+        {"_graphic/a_flash_longstart.png", 320, 320},     // cells 80
+        {"_graphic/a_flash_repeatstart.png", 640, 640},   // cells 160
+        {"_graphic/a_flash_draglong.png", 192, 192},      // cells 48
+        {"_graphic/a_note_1_normal.png", 400, 400},       // cells 100
+        {"_graphic/a_note_2_hold.png", 256, 256},         // cells 64
+        {"_graphic/a_note_2_holdline.png", 256, 160},     // cells 64 x 40
+        {"_graphic/a_note_3_repeatstart.png", 288, 288},  // cells 72
+        {"_graphic/a_note_3_repeat.png", 192, 192},       // cells 48
+        {"_graphic/a_note_3_repeatline.png", 256, 96},    // cells 64 x 24
+        {"_graphic/a_note_3_repeatlong.png", 256, 128},   // cells 64 x 32
+        {"_graphic/a_note_4_chainstart.png", 256, 256},   // cells 64
+        {"_graphic/a_note_4_chainline.png", 256, 164},    // cells 64 x 41
+        {"_graphic/a_note_4_chain.png", 224, 224},        // cells 56
+        {"_graphic/max_font.png", 100, 50},
+        {"_graphic/max_number.png", 400, 60},  // digits 40 x 60
+    };
+    for (const Size& s : sizes) fake::SetImageSize(s.path, s.width, s.height);
+}
+
+class PlayTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ResetProgramState();
+        speedFactor = 1.0;
+        uiScale = 1.0;
+        drawScale = 1.0;
+        drawOffsetY = 0.0;
+        language = "en";
+        fake::SetFile("./resource/sound/handclap.wav", "RIFF");
+        SetPlayPictureSizes();
+        CreateFonts();
+        LoadPlayGraphics();
+        ResetChart();
+        SetStateDefaults();
+        fake::ClearCalls();
+    }
+};
+
+// Lines joined with CR LF, the only line end of the text reader.
+inline std::string CrLf(std::initializer_list<std::string> lines) {
+    std::string out;
+    for (const std::string& line : lines) out += line + "\r\n";
+    return out;
+}
+
+// Loads a chart of header and note lines (each written without its marker byte) through the
+// pattern loader.
+inline void LoadChart(std::initializer_list<std::string> lines, const std::string& name = "t.ksq") {
+    std::string bytes;
+    for (const std::string& line : lines) bytes += "~" + line + "\r\n";
+    fake::SetFile("./patterns/" + name, bytes);
+    LoadPattern(name);
+}
+
+inline int UsedNotes() {
+    int n = 0;
+    while (n < kNoteCount && !IsFreeNote(notes[n])) ++n;
+    return n;
+}
+
+// The index of the first used note of `kind`, at or after `from`; -1 when none.
+inline int NoteIndex(char kind, int from = 0) {
+    for (int i = from; i < UsedNotes(); ++i) {
+        if (IsKind(notes[i], kind)) return i;
+    }
+    return -1;
+}
+
+inline std::string Quad(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4, int handle) {
+    return "DrawImageQuad(" + std::to_string(x1) + "," + std::to_string(y1) + "," + std::to_string(x2) + "," +
+           std::to_string(y2) + "," + std::to_string(x3) + "," + std::to_string(y3) + "," + std::to_string(x4) + "," +
+           std::to_string(y4) + "," + std::to_string(handle) + ",1)";
+}
+
+inline std::string Stretched(int x1, int y1, int x2, int y2, int handle) {
+    return "DrawImageStretched(" + std::to_string(x1) + "," + std::to_string(y1) + "," + std::to_string(x2) + "," +
+           std::to_string(y2) + "," + std::to_string(handle) + ",1)";
+}
+
+inline std::string Text(int x, int y, const std::string& text, int font) {
+    return "DrawTextWithFont(" + std::to_string(x) + "," + std::to_string(y) + ",\"" + text + "\",16777215," +
+           std::to_string(font) + ",0,0)";
+}
