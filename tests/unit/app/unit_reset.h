@@ -12,6 +12,7 @@
 #include "play/frame_draw.h"
 #include "play/graphics.h"
 #include "play/play_records.h"
+#include "play/play_records.h"
 #include "play/status_line.h"
 #include "tests/fake_kit/fake_kit.h"
 
@@ -26,6 +27,7 @@ inline void ResetProgramState() {
     ResetFrameDrawGlobals();
     ResetGraphicsGlobals();
     ResetStatusGlobals();
+    ResetPlayRecordsGlobals();
     ResetPlayRecordsGlobals();
     ResetFrontEndGlobals();
     ResetFrontEndGlobals();
