@@ -6,6 +6,7 @@ extern "C" {
 }
 
 #include <cmath>
+#include <deque>
 
 #include "platform/movie/colour_convert.h"
 #include "platform/movie/movie_decoder.h"
@@ -20,6 +21,7 @@ struct SwrFree {
 
 // A damaged file may reject every packet; after this many in a row it counts as ended.
 constexpr int kMaxFailuresInRow = 500;
+constexpr long long kMaxWaitingBytes = 8LL << 20;
 
 class FfmpegDecoder : public MovieDecoder {
 public:
@@ -78,24 +80,36 @@ public:
         for (;;) {
             if (ReceiveVideo()) return Item::Video;
             if (ReceiveAudio()) return Item::Audio;
-            if (inputEnded_) return Item::End;
-            int rc = av_read_frame(fmt_.get(), pkt_.get());
-            if (rc < 0) {
-                // The end (or an unreadable rest): let the decoders give what they hold.
-                avcodec_send_packet(vctx_.get(), nullptr);
-                if (actx_) avcodec_send_packet(actx_.get(), nullptr);
-                inputEnded_ = true;
+            // While the sound lags behind the pictures, read on for it and let the pictures'
+            // packets wait undecoded (files are not always interleaved closely).
+            const bool wantSound = actx_ && !readEnded_ && SoundMs() <= lastVideoEnd_ && waitingBytes_ < kMaxWaitingBytes;
+            if (!wantSound && !waiting_.empty()) {
+                PacketPtr p = std::move(waiting_.front());
+                waiting_.pop_front();
+                waitingBytes_ -= p->size;
+                Send(vctx_.get(), p.get());
                 continue;
             }
-            AVCodecContext* ctx = pkt_->stream_index == video_ ? vctx_.get()
-                                  : pkt_->stream_index == audio_ ? actx_.get()
-                                                                 : nullptr;
-            if (ctx != nullptr) {
-                if (avcodec_send_packet(ctx, pkt_.get()) < 0) {
-                    if (++failures_ > kMaxFailuresInRow) inputEnded_ = true;
+            if (readEnded_) {
+                if (videoFlushed_) return Item::End;
+                avcodec_send_packet(vctx_.get(), nullptr);  // let the decoder give what it holds
+                videoFlushed_ = true;
+                continue;
+            }
+            if (av_read_frame(fmt_.get(), pkt_.get()) < 0) {
+                readEnded_ = true;  // the end, or an unreadable rest
+                if (actx_) avcodec_send_packet(actx_.get(), nullptr);
+                continue;
+            }
+            if (pkt_->stream_index == video_) {
+                if (wantSound || !waiting_.empty()) {
+                    waitingBytes_ += pkt_->size;
+                    waiting_.emplace_back(av_packet_clone(pkt_.get()));
                 } else {
-                    failures_ = 0;
+                    Send(vctx_.get(), pkt_.get());
                 }
+            } else if (pkt_->stream_index == audio_) {
+                Send(actx_.get(), pkt_.get());
             }
             av_packet_unref(pkt_.get());
         }
@@ -128,7 +142,10 @@ public:
         avcodec_flush_buffers(vctx_.get());
         if (actx_) avcodec_flush_buffers(actx_.get());
         swr_.reset();
-        inputEnded_ = false;
+        waiting_.clear();
+        waitingBytes_ = 0;
+        readEnded_ = false;
+        videoFlushed_ = false;
         failures_ = 0;
         lastVideoEnd_ = std::max(ms, 0.0);
         nextSample_ = -1;
@@ -136,6 +153,16 @@ public:
     }
 
 private:
+    double SoundMs() const { return nextSample_ >= 0 ? nextSample_ * 1000.0 / rate_ : 0.0; }
+
+    void Send(AVCodecContext* ctx, const AVPacket* packet) {
+        if (avcodec_send_packet(ctx, packet) < 0) {
+            if (++failures_ > kMaxFailuresInRow) readEnded_ = true;
+        } else {
+            failures_ = 0;
+        }
+    }
+
     double ToMs(std::int64_t ts, AVRational tb) const {
         return (double(ts) * tb.num / tb.den) * 1000.0 - origin_ / 1000.0;
     }
@@ -217,7 +244,10 @@ private:
     int rate_ = 0;
     double frameMs_ = 40.0;
     std::int64_t origin_ = 0;  // the file's start time, in microseconds
-    bool inputEnded_ = false;
+    bool readEnded_ = false;
+    bool videoFlushed_ = false;
+    std::deque<PacketPtr> waiting_;  // picture packets read ahead while looking for sound
+    long long waitingBytes_ = 0;
     int failures_ = 0;
     double frameStart_ = 0.0;
     double frameDur_ = 0.0;

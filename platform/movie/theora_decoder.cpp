@@ -47,8 +47,8 @@ struct PacketCopy {
     }
 };
 
-// Vorbis decodes per packet; no packet carries more than this.
 constexpr int kHeaderPacketsEach = 3;
+constexpr long kMaxWaitingVideoBytes = 8L << 20;
 
 class TheoraDecoder : public MovieDecoder {
 public:
@@ -116,6 +116,9 @@ public:
                 int r = AudioStep();
                 if (r > 0) return Item::Audio;
                 if (r == 0) continue;
+                // The sound lies further on in the file: read on for it while the pictures
+                // read meanwhile wait small and undecoded.
+                if (video_.body_fill - video_.body_returned < kMaxWaitingVideoBytes && ReadPage()) continue;
             }
             int v = VideoStep();
             if (v > 0) return Item::Video;
