@@ -1,0 +1,115 @@
+// Movies through image handles of a started kit: the movie operations, and the picture that
+// drawing the handle shows.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "tests/kit/draw_headless.h"
+#include "tests/kit/movie_fixtures.h"
+#include "tests/kit/sound_fixtures.h"
+
+namespace {
+
+using namespace movie_fixtures;
+using sound_fixtures::Media;
+
+class MovieImage : public HeadlessKit {
+protected:
+    void SetUp() override {
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        StartKit(64, 48);
+    }
+    // The frame number that drawing the handle over the whole back buffer shows.
+    int Drawn(ImageHandle h) {
+        ClearRenderTarget(nullptr);
+        if (DrawImageStretched(0, 0, 64, 48, h, 0) != 0) return -1;
+        std::vector<std::uint32_t> frame = Frame();
+        std::vector<std::uint8_t> bgra(frame.size() * 4);
+        std::memcpy(bgra.data(), frame.data(), bgra.size());
+        return FrameIndexOf(bgra, 64, 48);
+    }
+};
+
+TEST_F(MovieImage, MovieOperationsOnAMovieHandle) {
+    for (const char* file : {"frames_theora.ogv", "frames_h264.mp4"}) {
+        SCOPED_TRACE(file);
+        ImageHandle h = LoadImageFile(Media(file).c_str(), 0);
+        ASSERT_GE(h, 0);
+        int w = 0;
+        int hh = 0;
+        ASSERT_EQ(QueryImageSize(h, &w, &hh), 0);
+        EXPECT_EQ(w, 64);
+        EXPECT_EQ(hh, 48);
+        EXPECT_EQ(IsImageMoviePlaying(h), 0);
+        EXPECT_EQ(QueryImageMoviePosition(h), 0);
+        ASSERT_TRUE(WaitFor([&] { return Drawn(h) == 0; }, 2000));
+
+        ASSERT_EQ(StartImageMovie(h, 1, 0), 0);
+        EXPECT_EQ(IsImageMoviePlaying(h), 1);
+        Sleep(300);
+        int p = QueryImageMoviePosition(h);
+        EXPECT_GE(p, 250);
+        int before = QueryImageMoviePosition(h);
+        int drawn = Drawn(h);
+        int after = QueryImageMoviePosition(h);
+        EXPECT_GE(drawn, before / 100 - 1) << before << " " << after;
+        EXPECT_LE(drawn, after / 100) << before << " " << after;
+
+        ASSERT_EQ(PauseImageMovie(h, 0), 0);
+        EXPECT_EQ(IsImageMoviePlaying(h), 0);
+        ASSERT_EQ(SeekImageMovie(h, 1200), 0);
+        EXPECT_EQ(QueryImageMoviePosition(h), 1200);
+        ASSERT_TRUE(WaitFor([&] { return Drawn(h) == 12; }, 2000)) << "drawn: frame " << Drawn(h);
+        ASSERT_EQ(SeekImageMovie(h, -50), 0);
+        EXPECT_EQ(QueryImageMoviePosition(h), 0);
+
+        ASSERT_EQ(ReleaseHandle(h, 0), 0);
+        EXPECT_EQ(IsImageMoviePlaying(h), -1);
+        EXPECT_EQ(StartImageMovie(h, 1, 0), -1);
+    }
+}
+
+TEST_F(MovieImage, APlayingMovieEndsAndStartsAgainFromTheBeginning) {
+    // How the play clock loops a movie: once it reports not playing, seek to 0 and start.
+    ImageHandle h = LoadImageFile(Media("frames_theora_silent.ogv").c_str(), 0);
+    ASSERT_GE(h, 0);
+    ASSERT_EQ(SeekImageMovie(h, 1800), 0);
+    ASSERT_EQ(StartImageMovie(h, 1, 0), 0);
+    ASSERT_TRUE(WaitFor([&] { return IsImageMoviePlaying(h) == 0; }, 3000));
+    EXPECT_EQ(Drawn(h), 19);
+    int end = QueryImageMoviePosition(h);
+    EXPECT_GE(end, 1900);
+    SeekImageMovie(h, 0);
+    StartImageMovie(h, 1, 0);
+    EXPECT_LT(QueryImageMoviePosition(h), end);
+    EXPECT_EQ(IsImageMoviePlaying(h), 1);
+    ASSERT_TRUE(WaitFor([&] { return Drawn(h) <= 2; }, 2000));
+}
+
+TEST_F(MovieImage, PicturesAndInvalidHandlesAreNoMovies) {
+    ImageHandle picture = Load(fixtures::Solid(4, 4, 0xFF0000FF));
+    ASSERT_GE(picture, 0);
+    EXPECT_EQ(IsImageMoviePlaying(picture), 0);
+    EXPECT_EQ(StartImageMovie(picture, 1, 0), -1);
+    EXPECT_EQ(PauseImageMovie(picture, 0), -1);
+    EXPECT_EQ(SeekImageMovie(picture, 10), -1);
+    EXPECT_EQ(QueryImageMoviePosition(picture), -1);
+    for (ImageHandle bad : {-1, 0, 999999}) {
+        EXPECT_EQ(IsImageMoviePlaying(bad), -1);
+        EXPECT_EQ(StartImageMovie(bad, 1, 0), -1);
+        EXPECT_EQ(PauseImageMovie(bad, 0), -1);
+        EXPECT_EQ(SeekImageMovie(bad, 10), -1);
+        EXPECT_EQ(QueryImageMoviePosition(bad), -1);
+    }
+}
+
+TEST_F(MovieImage, ShutdownWithAPlayingMovieIsClean) {
+    ImageHandle h = LoadImageFile(Media("frames_h264.mp4").c_str(), 0);
+    ASSERT_GE(h, 0);
+    StartImageMovie(h, 1, 0);
+    Drawn(h);
+    ShutdownPlatform();
+    EXPECT_EQ(IsImageMoviePlaying(h), -1);
+}
+
+}  // namespace
