@@ -1,0 +1,313 @@
+// The note skin catalogue: reading skin files into the five slots and loading the chosen skin's
+// note pictures into the play view's sheets.
+#include <string>
+
+#include "front_end_test_support.h"
+#include "play/graphics.h"
+
+namespace {
+
+using namespace frontend_test;
+
+const std::string kRoot = "./userdata/noteskin";
+
+// The ten note sheets in the order the skin loads them, with the key that names each.
+struct SheetKey {
+    const char* key;
+    SpriteSheet* sheet;
+};
+const SheetKey kSheets[] = {
+    {"normal", &normalSheet},         {"hold", &holdSheet},           {"holdline", &holdLineSheet},
+    {"repeatstart", &repeatStartSheet}, {"repeat", &repeatSheet},   {"repeatline", &repeatLineSheet},
+    {"repeatlong", &repeatLongSheet}, {"chainstart", &chainStartSheet}, {"chainline", &chainLineSheet},
+    {"chain", &chainSheet},
+};
+
+std::string FullSkin(const std::string& name) {
+    std::string text = "name=" + name + "\r\nthumbnail=thumb.png\r\n";
+    for (const SheetKey& s : kSheets) text += std::string(s.key) + "=" + s.key + ".png\r\n";
+    return text;
+}
+
+class NoteSkinTest : public FrontEndTest {
+protected:
+    static Calls TilePaths() {
+        Calls out;
+        for (const fake::Call& c : fake::Calls())
+            if (c.name == "LoadImageTiles") out.push_back(c.args[0]);
+        return out;
+    }
+};
+
+TEST_F(NoteSkinTest, StartsWithFiveEmptySlots) {
+    EXPECT_EQ(skinCount, 0);
+    EXPECT_EQ(selectedSkin, 0);
+    for (const NoteSkin& skin : noteSkins) {
+        EXPECT_EQ(skin.name, "");
+        EXPECT_EQ(skin.folder, "");
+        EXPECT_EQ(skin.chain, "");
+        EXPECT_EQ(skin.thumbnail.file, "");
+        EXPECT_EQ(skin.thumbnail.handle, -1);
+    }
+}
+
+TEST_F(NoteSkinTest, FullSkinFillsOneSlotAndItsSheets) {
+    fake::SetFile(kRoot + "/default/skin.ini", FullSkin("Default"));
+    fake::SetImageSize(kRoot + "/default/thumb.png", 200, 150);
+    for (const SheetKey& s : kSheets) fake::SetImageSize(kRoot + "/default/" + s.key + ".png", 256, 128);
+
+    ScanNoteSkins();
+
+    EXPECT_EQ(skinCount, 1);
+    const NoteSkin& skin = noteSkins[0];
+    EXPECT_EQ(skin.name, "Default");
+    EXPECT_EQ(skin.folder, kRoot + "/default");
+    EXPECT_EQ(skin.thumbnailFile, "thumb.png");
+    EXPECT_EQ(skin.normal, "normal.png");
+    EXPECT_EQ(skin.holdLine, "holdline.png");
+    EXPECT_EQ(skin.repeatStart, "repeatstart.png");
+    EXPECT_EQ(skin.repeatLong, "repeatlong.png");
+    EXPECT_EQ(skin.chainLine, "chainline.png");
+    EXPECT_EQ(skin.chain, "chain.png");
+    EXPECT_EQ(skin.thumbnail.file, kRoot + "/default/thumb.png");
+    EXPECT_EQ(skin.thumbnail.width, 200);
+    EXPECT_NE(skin.thumbnail.handle, -1);
+    for (int i = 1; i < kNoteSkinSlots; ++i) EXPECT_EQ(noteSkins[i].name, "-");
+    EXPECT_EQ(fake::CallTexts("OpenTextFile"), Calls{"OpenTextFile(\"" + kRoot + "/default/skin.ini\",0)"});
+    EXPECT_EQ(fake::CountCalls("CloseTextFile"), 1);
+
+    fake::ClearCalls();
+    LoadSkinSprites();
+
+    Calls expected;
+    for (const SheetKey& s : kSheets) expected.push_back("\"" + kRoot + "/default/" + s.key + ".png\"");
+    EXPECT_EQ(TilePaths(), expected);
+    for (const SheetKey& s : kSheets) {
+        EXPECT_EQ(fake::PathOf(s.sheet->frames[0]), kRoot + "/default/" + s.key + ".png") << s.key;
+        EXPECT_NE(s.sheet->frames[15], -1) << s.key;
+        EXPECT_EQ(s.sheet->cellWidth, 64) << s.key;
+        EXPECT_EQ(s.sheet->cellHeight, 32) << s.key;
+    }
+}
+
+TEST_F(NoteSkinTest, LineRules) {
+    struct Case {
+        std::string line;
+        std::string thumbnailFile;  // what the line leaves in the field ("old" when ignored)
+    };
+    const Case cases[] = {
+        {"thumbnail=t.png", "t.png"},
+        {"thumbnail=a=b.png", "a=b.png"},         // further "=" belong to the value
+        {"thumbnail= spaced .png ", " spaced .png "},  // nothing is trimmed
+        {"thumbnail=", ""},
+        {"thumbnail =t.png", "old"},  // a blank makes another key
+        {"Thumbnail=t.png", "old"},   // keys are case-sensitive
+        {"thumbnail", "old"},         // no "="
+        {"=t.png", "old"},
+        {"[skin]", "old"},
+        {"; thumbnail=t.png", "old"},
+    };
+    for (const Case& c : cases) {
+        ResetFrontEndGlobals();
+        fake::Reset();
+        fake::SetFile(kRoot + "/s.ini", CrLf({"name=x", "thumbnail=old", "", c.line}));
+        ScanNoteSkins();
+        EXPECT_EQ(noteSkins[0].thumbnailFile, c.thumbnailFile) << c.line;
+        EXPECT_EQ(noteSkins[0].thumbnail.file, kRoot + "/" + c.thumbnailFile) << c.line;
+        EXPECT_EQ(skinCount, 1);
+    }
+}
+
+TEST_F(NoteSkinTest, LaterLineOfAKeyWins) {
+    fake::SetFile(kRoot + "/s.ini", CrLf({"name=a", "normal=1.png", "normal=2.png", "name=b"}));
+    ScanNoteSkins();
+    EXPECT_EQ(noteSkins[0].name, "b");
+    EXPECT_EQ(noteSkins[0].normal, "2.png");
+}
+
+TEST_F(NoteSkinTest, LfOnlyFileIsReadIn255BytePieces) {
+    std::string text = "name=lf\nnormal=n.png\nhold=h.png\n";
+    while (text.size() < 255) text += "x";
+    text += "thumbnail=t.png\nchain=c.png\n";
+    fake::SetFile(kRoot + "/lf.ini", text);
+
+    ScanNoteSkins();
+
+    // Only the first key of each piece counts; its value runs on to the end of the piece.
+    EXPECT_EQ(noteSkins[0].name, text.substr(5, 250));
+    EXPECT_EQ(noteSkins[0].normal, "");
+    EXPECT_EQ(noteSkins[0].thumbnailFile, "t.png\nchain=c.png\n");
+    EXPECT_EQ(noteSkins[0].chain, "");
+}
+
+TEST_F(NoteSkinTest, FileWithoutNameIsCountedButLeavesItsSlotToTheNext) {
+    fake::SetFile(kRoot + "/a.ini", CrLf({"thumbnail=ta.png", "normal=na.png", "chain=ca.png"}));
+    fake::SetFile(kRoot + "/b.ini", CrLf({"name=B", "normal=nb.png"}));
+
+    ScanNoteSkins();
+
+    EXPECT_EQ(skinCount, 2);
+    EXPECT_EQ(noteSkins[0].name, "B");
+    EXPECT_EQ(noteSkins[0].normal, "nb.png");
+    EXPECT_EQ(noteSkins[0].chain, "ca.png");          // left by the first file
+    EXPECT_EQ(noteSkins[0].thumbnailFile, "ta.png");  // likewise
+    EXPECT_EQ(noteSkins[1].name, "-");
+    // Each file loaded the thumbnail as the slot stood after it.
+    EXPECT_EQ(fake::CallTexts("LoadImageFile"), (Calls{"LoadImageFile(\"" + kRoot + "/ta.png\",0)",
+                                                        "LoadImageFile(\"" + kRoot + "/ta.png\",0)"}));
+}
+
+TEST_F(NoteSkinTest, NameDashLeavesTheSlotFree) {
+    fake::SetFile(kRoot + "/a.ini", CrLf({"name=-", "normal=a.png"}));
+    ScanNoteSkins();
+    EXPECT_EQ(skinCount, 1);
+    EXPECT_EQ(noteSkins[0].name, "-");
+    EXPECT_EQ(noteSkins[0].normal, "a.png");
+    EXPECT_EQ(noteSkins[0].folder, kRoot);
+}
+
+TEST_F(NoteSkinTest, UnreadableSkinFileCountsAsAnEmptyOne) {
+    fake::SetFile(kRoot + "/sub/bad.ini", "name=never\r\n");
+    fake::FailLoad(kRoot + "/sub/bad.ini");
+    noteSkins[0].thumbnailFile = "kept.png";
+
+    ScanNoteSkins();
+
+    EXPECT_EQ(skinCount, 1);
+    EXPECT_EQ(noteSkins[0].name, "-");
+    EXPECT_EQ(noteSkins[0].folder, kRoot + "/sub");
+    EXPECT_EQ(noteSkins[0].thumbnail.file, kRoot + "/sub/kept.png");
+    EXPECT_EQ(fake::CountCalls("LoadImageFile"), 1);
+}
+
+TEST_F(NoteSkinTest, PathsAreRelativeToTheSkinFilesFolder) {
+    fake::SetFile(kRoot + "/a/b/skin.ini", CrLf({"name=deep", "thumbnail=pics/t.png", "normal=pics/n.png"}));
+    fake::SetImageSize(kRoot + "/a/b/pics/n.png", 128, 128);
+
+    ScanNoteSkins();
+    LoadSkinSprites();
+
+    EXPECT_EQ(noteSkins[0].folder, kRoot + "/a/b");
+    EXPECT_EQ(noteSkins[0].thumbnail.file, kRoot + "/a/b/pics/t.png");
+    EXPECT_EQ(fake::PathOf(normalSheet.frames[0]), kRoot + "/a/b/pics/n.png");
+    EXPECT_EQ(normalSheet.cellWidth, 32);
+}
+
+TEST_F(NoteSkinTest, SlotsFillInSearchOrderAndStopAtFive) {
+    for (int i = 1; i <= 7; ++i) fake::SetFile(kRoot + "/s" + std::to_string(i) + ".ini", "name=S" + std::to_string(i));
+
+    ScanNoteSkins();
+
+    EXPECT_EQ(skinCount, 5);
+    for (int i = 0; i < kNoteSkinSlots; ++i) EXPECT_EQ(noteSkins[i].name, "S" + std::to_string(i + 1));
+    // The sixth and seventh files find no free slot and are passed over unread.
+    EXPECT_EQ(fake::CountCalls("OpenTextFile"), 5);
+}
+
+TEST_F(NoteSkinTest, CountStopsAtFiveAlsoWhenFilesLeaveSlotsFree) {
+    fake::SetFile(kRoot + "/0.ini", "normal=x.png");  // no name: counted, slot stays free
+    for (int i = 1; i <= 5; ++i) fake::SetFile(kRoot + "/" + std::to_string(i) + ".ini", "name=S" + std::to_string(i));
+
+    ScanNoteSkins();
+
+    EXPECT_EQ(skinCount, 5);
+    EXPECT_EQ(noteSkins[4].name, "S5");
+}
+
+TEST_F(NoteSkinTest, RescanKeepsFieldsThatTheNewFileLacks) {
+    fake::SetFile(kRoot + "/s.ini", CrLf({"name=one", "chain=c1.png"}));
+    ScanNoteSkins();
+    // The skin file is changed on disk before the next build of the screen.
+    fake::SetFile(kRoot + "/s.ini", CrLf({"name=two"}));
+    fake::SetImageSize(kRoot + "/c1.png", 64, 64);
+
+    ScanNoteSkins();
+    LoadSkinSprites();
+
+    EXPECT_EQ(noteSkins[0].name, "two");
+    EXPECT_EQ(noteSkins[0].chain, "c1.png");
+    EXPECT_EQ(fake::PathOf(chainSheet.frames[0]), kRoot + "/c1.png");
+}
+
+TEST_F(NoteSkinTest, OmittedNoteKeyGivesAnInvalidSheetAtTheFirstScan) {
+    fake::SetFile(kRoot + "/s.ini", CrLf({"name=one", "normal=n.png"}));
+    fake::SetImageSize(kRoot + "/n.png", 64, 64);
+    ScanNoteSkins();
+    LoadSkinSprites();
+    EXPECT_NE(normalSheet.frames[0], -1);
+    EXPECT_EQ(TilePaths()[9], "\"" + kRoot + "/\"");
+    for (ImageHandle frame : chainSheet.frames) EXPECT_EQ(frame, -1);
+}
+
+TEST_F(NoteSkinTest, NoSkinInstalledLeavesEveryNoteSheetInvalid) {
+    fake::SetImageSize("_graphic/a_note_1_normal.png", 64, 64);
+    normalSheet = LoadSpriteSheet("_graphic/a_note_1_normal.png");
+    ASSERT_NE(normalSheet.frames[0], -1);
+    ScanNoteSkins();
+    EXPECT_EQ(skinCount, 0);
+    fake::ClearCalls();
+
+    LoadSkinSprites();
+
+    EXPECT_EQ(TilePaths(), Calls(10, "\"/\""));
+    for (const SheetKey& s : kSheets)
+        for (ImageHandle frame : s.sheet->frames) EXPECT_EQ(frame, -1) << s.key;
+    EXPECT_EQ(fake::CountCalls("ReleaseHandle"), 10);  // only the failed whole images, never the old sheets
+    for (const std::string& release : fake::CallTexts("ReleaseHandle")) EXPECT_EQ(release, "ReleaseHandle(-1,0)");
+}
+
+TEST_F(NoteSkinTest, SelectedSkinPicksTheSlotAndAFreeSlotIsUsedAsItStands) {
+    fake::SetFile(kRoot + "/a.ini", CrLf({"name=A", "normal=a.png"}));
+    fake::SetFile(kRoot + "/b.ini", CrLf({"name=B", "normal=b.png"}));
+    ScanNoteSkins();
+
+    selectedSkin = 1;
+    fake::ClearCalls();
+    LoadSkinSprites();
+    EXPECT_EQ(TilePaths()[0], "\"" + kRoot + "/b.png\"");
+
+    selectedSkin = 3;  // a free slot that no file ever filled
+    fake::ClearCalls();
+    LoadSkinSprites();
+    EXPECT_EQ(TilePaths()[0], "\"/\"");
+}
+
+TEST_F(NoteSkinTest, SelectedSkinOutsideTheSlotsStaysInsideThem) {
+    fake::SetFile(kRoot + "/a.ini", CrLf({"name=A", "normal=a.png"}));
+    for (int i = 1; i <= 4; ++i) fake::SetFile(kRoot + "/" + std::to_string(i) + ".ini", "name=S\r\nnormal=last.png");
+    ScanNoteSkins();
+    struct Case {
+        int selected;
+        const char* firstPath;
+    };
+    const Case cases[] = {{-3, "/a.png"}, {5, "/last.png"}, {1000, "/last.png"}};
+    for (const Case& c : cases) {
+        selectedSkin = c.selected;
+        fake::ClearCalls();
+        LoadSkinSprites();
+        EXPECT_EQ(TilePaths()[0], "\"" + kRoot + c.firstPath + "\"") << c.selected;
+    }
+}
+
+TEST_F(NoteSkinTest, NotePathLongerThan255BytesLeavesOnlyThatSheetInvalid) {
+    // "./userdata/noteskin" is 19 bytes, "/" one more: a name of 235 bytes gives 255 in all.
+    const std::string fits(235, 'f');
+    const std::string tooLong(236, 'g');
+    fake::SetFile(kRoot + "/s.ini", CrLf({"name=long", "normal=" + fits, "hold=" + tooLong}));
+    fake::SetImageSize(kRoot + "/" + fits, 64, 64);
+    fake::SetImageSize(kRoot + "/" + tooLong, 64, 64);
+    ScanNoteSkins();
+
+    LoadSkinSprites();
+
+    EXPECT_EQ(fake::PathOf(normalSheet.frames[0]), kRoot + "/" + fits);
+    for (ImageHandle frame : holdSheet.frames) EXPECT_EQ(frame, -1);
+    Calls loaded = fake::CallTexts("LoadImageFile");
+    for (const std::string& call : loaded) {
+        EXPECT_EQ(call.find(tooLong), std::string::npos) << "the long path is not loaded at all";
+        EXPECT_EQ(call.find(kRoot + "/" + tooLong.substr(0, 235) + "\""), std::string::npos)
+            << "nor a cut copy of it";
+    }
+}
+
+}  // namespace
