@@ -72,6 +72,8 @@ void ReadSkinFile(const std::string& folder, const std::string& fileName) {
     CloseTextFile(file);
 
     slot->folder = folder;
+    // A slot left free by an earlier file of this scan still holds that file's thumbnail.
+    if (slot->thumbnail.sourceHandle != -1) ReleasePicture(slot->thumbnail);
     slot->thumbnail.file = slot->folder + "/" + slot->thumbnailFile;
     LoadPicture(slot->thumbnail);
     // A file that leaves its slot free is counted too; the count stops at the slots there are.

@@ -157,6 +157,19 @@ TEST_F(NoteSkinTest, FileWithoutNameIsCountedButLeavesItsSlotToTheNext) {
                                                         "LoadImageFile(\"" + kRoot + "/ta.png\",0)"}));
 }
 
+TEST_F(NoteSkinTest, SlotTakenOverInOneScanDoesNotLeakTheEarlierThumbnail) {
+    fake::SetFile(kRoot + "/a.ini", CrLf({"thumbnail=ta.png"}));
+    fake::SetFile(kRoot + "/b.ini", CrLf({"name=B", "thumbnail=tb.png"}));
+    fake::SetImageSize(kRoot + "/ta.png", 8, 8);
+    fake::SetImageSize(kRoot + "/tb.png", 8, 8);
+
+    ScanNoteSkins();
+
+    EXPECT_EQ(fake::LiveHandleCount(), 1);
+    EXPECT_TRUE(fake::IsLive(noteSkins[0].thumbnail.handle));
+    EXPECT_EQ(fake::PathOf(noteSkins[0].thumbnail.handle), kRoot + "/tb.png");
+}
+
 TEST_F(NoteSkinTest, NameDashLeavesTheSlotFree) {
     fake::SetFile(kRoot + "/a.ini", CrLf({"name=-", "normal=a.png"}));
     ScanNoteSkins();
