@@ -6,12 +6,10 @@
 #include "app/geometry.h"
 #include "app/input.h"
 #include "frontend/front_end.h"
-#include "frontend/front_end.h"
 #include "pattern/chart.h"
 #include "play/clock.h"
 #include "play/frame_draw.h"
 #include "play/graphics.h"
-#include "play/play_records.h"
 #include "play/play_records.h"
 #include "play/status_line.h"
 #include "tests/fake_kit/fake_kit.h"
@@ -28,7 +26,5 @@ inline void ResetProgramState() {
     ResetGraphicsGlobals();
     ResetStatusGlobals();
     ResetPlayRecordsGlobals();
-    ResetPlayRecordsGlobals();
-    ResetFrontEndGlobals();
     ResetFrontEndGlobals();
 }
