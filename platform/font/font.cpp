@@ -29,6 +29,7 @@ int ReleaseFont(int handle) { return Fonts().Remove(handle) ? 0 : -1; }
 }  // namespace kit
 
 FontHandle CreateFontToHandle(const char* face, int size, int thickness, int type, int, int, int, FontHandle) {
+    kit::WaitWhileInactive();
     int pixels = size > 0 ? size : kit::kDefaultSize;
     bool bold = thickness >= kit::kBoldThickness;
     bool antialiased = type != 0 && type != 1;

@@ -18,7 +18,13 @@ Uint8 Opacity() {
 
 // Sets the texture's sampling and blending for one draw. `useAlpha` 0 draws opaque in mode 0.
 void PrepareTexture(SDL_Texture* texture, bool opaque, int useAlpha, Uint8 alphaMod) {
-    SDL_SetTextureScaleMode(texture, kit::GetVideo().bilinear ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+    // Queued draws read the scale mode when the queue runs, not when they were queued.
+    SDL_ScaleMode wanted = kit::GetVideo().bilinear ? SDL_ScaleModeLinear : SDL_ScaleModeNearest;
+    SDL_ScaleMode current = SDL_ScaleModeNearest;
+    if (SDL_GetTextureScaleMode(texture, &current) != 0 || current != wanted) {
+        SDL_RenderFlush(kit::GetVideo().renderer);
+        SDL_SetTextureScaleMode(texture, wanted);
+    }
     SDL_SetTextureColorMod(texture, 255, 255, 255);
     SDL_SetTextureAlphaMod(texture, alphaMod);
     bool blend = kit::GetVideo().blendMode == 1 ? !(opaque && alphaMod == 255) : (useAlpha != 0 && !opaque);
