@@ -1,6 +1,8 @@
 // Fonts and text: FreeType faces found with fontconfig, glyphs cached in textures.
 #include <algorithm>
 #include <memory>
+#include <set>
+#include <string>
 
 #include "platform/core/handles.h"
 #include "platform/core/kit_state.h"
@@ -39,7 +41,10 @@ FontHandle CreateFontToHandle(const char* face, int size, int thickness, int typ
         kit::Log("Font could not be made: %s, %d pixels", face ? face : "(default)", pixels);
         return -1;
     }
-    if (!standIn.empty()) kit::Log("Font %s is not installed; using %s", face, standIn.c_str());
+    static std::set<std::string> reported;  // once per face, not once per size
+    if (!standIn.empty() && reported.insert(face).second) {
+        kit::Log("Font %s is not installed; using %s", face, standIn.c_str());
+    }
     int handle = kit::Fonts().Add(std::move(font));
     if (handle < 0) kit::Log("Font could not be made: %s (no handles left)", face ? face : "(default)");
     return handle;
