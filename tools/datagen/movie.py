@@ -13,7 +13,7 @@ import chart
 W, H = 640, 360
 FPS = 20
 HORIZON = int(H * 0.56)
-DIM = 0.62
+DIM = 0.5
 
 # (top, middle, horizon) colours of the sky per section
 SKIES = {
@@ -122,7 +122,7 @@ def make_frames(seconds):
 def make_movie(path, seconds):
     cmd = ["ffmpeg", "-loglevel", "error", "-y", "-f", "rawvideo", "-pix_fmt", "rgb24",
            "-s", "%dx%d" % (W, H), "-r", str(FPS), "-i", "-", "-an", "-c:v", "libtheora",
-           "-pix_fmt", "yuv420p", "-q:v", "4", "-g", str(FPS * 4), path]
+           "-pix_fmt", "yuv420p", "-q:v", "3", "-g", str(FPS * 4), path]
     proc = subprocess.Popen(cmd, stdin=subprocess.PIPE)
     for frame in make_frames(seconds):
         proc.stdin.write(frame)

@@ -237,8 +237,8 @@ def flash_draglong_svg():
 
 # ---- Combo label and digits --------------------------------------------------------------------
 
-DIGIT_W, DIGIT_H = 40, 56
-LABEL_W = 150
+DIGIT_W, DIGIT_H = 36, 48
+LABEL_W = 128
 
 
 def glyph_style(uid):
@@ -247,7 +247,7 @@ def glyph_style(uid):
 
 def combo_label_svg():
     defs = glyph_style("g")
-    body = text(LABEL_W / 2, 40, "COMBO", 30, fill="url(#g)", anchor="middle", family=FONT,
+    body = text(LABEL_W / 2, 35, "COMBO", 26, fill="url(#g)", anchor="middle", family=FONT,
                 extra='stroke="#06203a" stroke-width="5" paint-order="stroke" letter-spacing="2"')
     return doc(LABEL_W, DIGIT_H, body, defs)
 
@@ -256,7 +256,7 @@ def digits_svg():
     defs = glyph_style("g")
     body = ""
     for d in range(10):
-        body += text(d * DIGIT_W + DIGIT_W / 2, 47, str(d), 48, fill="url(#g)", anchor="middle",
+        body += text(d * DIGIT_W + DIGIT_W / 2, 41, str(d), 42, fill="url(#g)", anchor="middle",
                      family=FONT, extra='stroke="#06203a" stroke-width="6" paint-order="stroke"')
     return doc(DIGIT_W * 10, DIGIT_H, body, defs)
 

@@ -109,7 +109,7 @@ def prism_band(colour, height, f, uid, core_h, glow=0.35, double=False):
                                           (1, colour, 0)])
     body = '<rect x="0" y="0" width="%d" height="%d" fill="url(#%sg)"/>' % (BAND_W, height, uid)
     body += ('<rect x="0" y="%.1f" width="%d" height="%.1f" fill="%s" fill-opacity="%.2f"/>'
-             % (mid - core_h / 2, BAND_W, core_h, colour, 0.55 + 0.3 * p))
+             % (mid - core_h / 2, BAND_W, core_h, lighten(colour, 0.15), 0.78 + 0.22 * p))
     if double:
         for yy in (mid - core_h / 2, mid + core_h / 2 - 2.5):
             body += ('<rect x="0" y="%.1f" width="%d" height="2.5" fill="#ffffff" '
