@@ -1,4 +1,6 @@
 // The frame's outline, the fade box, the help picture and the play field's base layers.
+#include <map>
+
 #include "frontend/front_end.h"
 #include "play/play_field.h"
 #include "tests/unit/play/play_test_support.h"

@@ -1,4 +1,6 @@
 // The head-up display, the frames-per-second figure, the combo and the status line.
+#include <algorithm>
+
 #include "play/hud.h"
 #include "tests/unit/play/play_test_support.h"
 

@@ -1,4 +1,6 @@
 // Drawing of the notes on show: normal notes, holds, repeats, long repeats, chains and drags.
+#include <algorithm>
+
 #include "play/notes_draw.h"
 #include "tests/unit/play/play_test_support.h"
 
