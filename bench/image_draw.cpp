@@ -7,9 +7,11 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
+#include "platform/image/pixels.h"
 #include "platform/kit.h"
 #include "platform/screenshot/jpeg_encode.h"
 
@@ -96,6 +98,24 @@ void BM_Load200Jackets(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * kJackets);
 }
 BENCHMARK(BM_Load200Jackets)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The decoder alone on bytes in memory, its output released each time: the part of a load
+// that does not depend on how fast the system hands out fresh memory.
+void BM_DecodeOneJacketFromMemory(benchmark::State& state) {
+    MakeFiles();
+    std::ifstream in(jackets[0], std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), {});
+    for (auto _ : state) {
+        kit::Pixels pixels;
+        std::string reason;
+        if (kit::DecodePicture(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size(), &pixels, &reason) !=
+            kit::DecodeResult::Ok) {
+            state.SkipWithError("the jacket failed to decode");
+        }
+        benchmark::DoNotOptimize(pixels.rgba.data());
+    }
+}
+BENCHMARK(BM_DecodeOneJacketFromMemory)->Unit(benchmark::kMillisecond);
 
 // The load and the texture made on first use, as the selection screen pays it.
 void BM_Load200JacketsAndFirstDraw(benchmark::State& state) {
