@@ -30,6 +30,8 @@ struct Output {
     std::thread silent;
     std::atomic<bool> silentQuit{false};
     std::atomic<bool> silentPaused{false};
+    // Read by movie clocks, also from inside the audio callback: never behind the mutex.
+    std::atomic<bool> realPlaying{false};
 };
 
 Output& Out() {
@@ -82,6 +84,7 @@ void StopDriver(Output& o) {
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         o.device = 0;
         o.real = false;
+        o.realPlaying = false;
     } else if (o.driver == Driver::Silent) {
         o.silentQuit = true;
         if (o.silent.joinable()) o.silent.join();
@@ -121,6 +124,7 @@ void AudioStart() {
     o.device = device;
     o.real = name != nullptr && std::strcmp(name, "dummy") != 0 && std::strcmp(name, "disk") != 0;
     o.driver = Driver::Device;
+    o.realPlaying = o.real;
     GetMixer().SetRate(have.freq);
     Log("Audio driver %s: %d Hz, %d frames per buffer", name ? name : "?", have.freq, int(have.samples));
     SDL_PauseAudioDevice(device, 0);
@@ -139,13 +143,10 @@ void AudioSetPaused(bool paused) {
     o.paused = paused;
     if (o.driver == Driver::Device) SDL_PauseAudioDevice(o.device, paused ? 1 : 0);
     o.silentPaused = paused;
+    o.realPlaying = o.driver == Driver::Device && o.real && !paused;
 }
 
-bool AudioDeviceIsReal() {
-    Output& o = Out();
-    std::lock_guard<std::mutex> lock(o.mutex);
-    return o.driver == Driver::Device && o.real && !o.paused;
-}
+bool AudioDeviceIsReal() { return Out().realPlaying.load(); }
 
 void AudioEnsureRunning() {
     Output& o = Out();
@@ -157,15 +158,17 @@ void AudioEnsureRunning() {
 
 namespace kit::sound_test {
 
-void UseManualOutput(int rate) {
+void UseManualOutput(int rate, bool likeADevice) {
     Output& o = Out();
     std::lock_guard<std::mutex> lock(o.mutex);
     if (o.driver != Driver::Manual) StopDriver(o);
     if (rate > 0) {
         GetMixer().SetRate(rate);
         o.driver = Driver::Manual;
+        o.realPlaying = likeADevice;
     } else {
         o.driver = Driver::None;
+        o.realPlaying = false;
     }
 }
 

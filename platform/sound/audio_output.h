@@ -13,7 +13,8 @@ void AudioEnsureRunning();
 }  // namespace kit
 
 namespace kit::sound_test {
-// rate > 0: nothing drives the mixer but RenderOutput, at that rate. 0: back to normal.
-void UseManualOutput(int rate);
+// rate > 0: nothing drives the mixer but RenderOutput, at that rate; likeADevice makes movie
+// clocks follow it as they follow a real device. 0: back to normal.
+void UseManualOutput(int rate, bool likeADevice = false);
 void RenderOutput(float* stereo, int frames);
 }  // namespace kit::sound_test

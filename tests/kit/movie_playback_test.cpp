@@ -182,3 +182,34 @@ INSTANTIATE_TEST_SUITE_P(Files, MovieSound, ::testing::Values("frames_theora.ogv
                          [](const auto& info) { return std::string(info.param[7] == 't' ? "theora" : "h264"); });
 
 }  // namespace
+
+namespace {
+
+// With a device that plays its sound, a movie's time is the sound's time: it moves as the mixer
+// renders, not with the wall clock. A movie without sound keeps the millisecond clock.
+TEST(MovieClockSource, FollowsTheDeviceWhenItHasSound) {
+    kit::sound_test::UseManualOutput(44100, true);
+    auto movie = kit::OpenMovie(Media("frames_theora.ogv"));
+    auto silent = kit::OpenMovie(Media("frames_theora_silent.ogv"));
+    ASSERT_TRUE(movie && silent);
+    ASSERT_TRUE(WaitFor([&] { return DueFrame(*movie) == 0; }, 2000));
+    movie->Start();
+    silent->Start();
+    std::vector<float> lr(441 * 2);
+    float peak = 0;
+    for (int i = 0; i < 20; ++i) {
+        kit::sound_test::RenderOutput(lr.data(), 441);  // 10 ms each
+        for (float v : lr) peak = std::max(peak, std::abs(v));
+    }
+    EXPECT_GT(peak, 0.05f) << "the movie's sound was mixed";
+    int p = movie->PositionMs();
+    EXPECT_GE(p, 185);
+    EXPECT_LE(p, 215);
+    Sleep(300);
+    EXPECT_LE(movie->PositionMs(), 215) << "no output rendered, so no time passed";
+    EXPECT_TRUE(movie->IsPlaying());
+    EXPECT_GE(silent->PositionMs(), 250);
+    kit::sound_test::UseManualOutput(0);
+}
+
+}  // namespace

@@ -183,4 +183,25 @@ TEST(SoundWithoutDevice, TimeStillRuns) {
     ReleaseHandle(h, 0);
 }
 
+// A window gone inactive pauses the sound; it plays on when the window comes back.
+TEST(SoundWithoutDevice, PausedOutputHoldsTheVoices) {
+    TempDir dir;
+    std::string path = dir.Write("short.wav", Wav({1, 16, 1, 44100}, S16(std::vector<std::int16_t>(4410, 100))));
+    SoundHandle h = LoadSoundFile(path.c_str(), 1, -1);
+    ASSERT_GE(h, 0);
+    kit::AudioEnsureRunning();
+    kit::AudioSetPaused(true);
+    ASSERT_EQ(StartSoundPlayback(h, 1, 1), 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_EQ(kit::sound_test::PlayingVoices(h), 1);
+    kit::AudioSetPaused(false);
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+    while (kit::sound_test::PlayingVoices(h) != 0 && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_EQ(kit::sound_test::PlayingVoices(h), 0);
+    kit::AudioStop();
+    ReleaseHandle(h, 0);
+}
+
 }  // namespace
