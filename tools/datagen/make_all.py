@@ -79,7 +79,7 @@ def sounds(data):
     with tempfile.TemporaryDirectory() as tmp:
         wav = os.path.join(tmp, "song.wav")
         audio.make_song_wav(wav)
-        subprocess.run(["oggenc", "--quiet", "-q", "4", "-o",
+        subprocess.run(["oggenc", "--quiet", "--serial", "20240607", "-q", "4", "-o",
                         os.path.join(data, "patterns", chart.BASE_NAME + ".ogg"), wav], check=True)
 
 

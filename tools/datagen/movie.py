@@ -122,6 +122,7 @@ def make_frames(seconds):
 def make_movie(path, seconds):
     cmd = ["ffmpeg", "-loglevel", "error", "-y", "-f", "rawvideo", "-pix_fmt", "rgb24",
            "-s", "%dx%d" % (W, H), "-r", str(FPS), "-i", "-", "-an", "-c:v", "libtheora",
+           "-fflags", "+bitexact", "-flags:v", "+bitexact",
            "-pix_fmt", "yuv420p", "-q:v", "3", "-g", str(FPS * 4), path]
     proc = subprocess.Popen(cmd, stdin=subprocess.PIPE)
     for frame in make_frames(seconds):
