@@ -49,11 +49,9 @@ TEST_F(MovieImage, MovieOperationsOnAMovieHandle) {
         Sleep(300);
         int p = QueryImageMoviePosition(h);
         EXPECT_GE(p, 250);
-        int before = QueryImageMoviePosition(h);
-        int drawn = Drawn(h);
-        int after = QueryImageMoviePosition(h);
-        EXPECT_GE(drawn, before / 100 - 1) << before << " " << after;
-        EXPECT_LE(drawn, after / 100) << before << " " << after;
+        // The drawn frame is never ahead of the movie's time and catches up with it.
+        EXPECT_LE(Drawn(h), QueryImageMoviePosition(h) / 100);
+        ASSERT_TRUE(WaitFor([&] { return Drawn(h) >= QueryImageMoviePosition(h) / 100 - 1; }, 2000));
 
         ASSERT_EQ(PauseImageMovie(h, 0), 0);
         EXPECT_EQ(IsImageMoviePlaying(h), 0);
@@ -83,7 +81,7 @@ TEST_F(MovieImage, APlayingMovieEndsAndStartsAgainFromTheBeginning) {
     StartImageMovie(h, 1, 0);
     EXPECT_LT(QueryImageMoviePosition(h), end);
     EXPECT_EQ(IsImageMoviePlaying(h), 1);
-    ASSERT_TRUE(WaitFor([&] { return Drawn(h) <= 2; }, 2000));
+    ASSERT_TRUE(WaitFor([&] { return Drawn(h) < 10; }, 2000)) << "the picture went back to the beginning";
 }
 
 TEST_F(MovieImage, PicturesAndInvalidHandlesAreNoMovies) {

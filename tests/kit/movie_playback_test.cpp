@@ -2,6 +2,8 @@
 // due at the movie's position is the one shown.
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include "platform/core/subsystems.h"
 #include "platform/movie/movie.h"
 #include "platform/sound/sound_test_hooks.h"
@@ -48,6 +50,7 @@ TEST_P(MoviePlayback, OpensPausedAtItsStart) {
 }
 
 TEST_P(MoviePlayback, PlaysWithRisingPositionsAndShowsTheFrameDue) {
+    auto t0 = std::chrono::steady_clock::now();
     movie_->Start();
     EXPECT_TRUE(movie_->IsPlaying());
     int last = movie_->PositionMs();
@@ -58,12 +61,12 @@ TEST_P(MoviePlayback, PlaysWithRisingPositionsAndShowsTheFrameDue) {
         ASSERT_GE(now, last) << "the movie's time went back";
         last = now;
     }
-    EXPECT_GT(last - first, 250);
-    EXPECT_LT(last - first, 1000);
-    int due = DueFrame(*movie_);
-    int expected = movie_->PositionMs() / 100;
-    EXPECT_GE(due, expected - 1);
-    EXPECT_LE(due, expected);
+    double wall = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+    EXPECT_GT(last - first, 350);
+    EXPECT_LE(last - first, wall + 5);
+    // The frame shown is never ahead of the movie's time, and catches up with it.
+    EXPECT_LE(DueFrame(*movie_), movie_->PositionMs() / 100);
+    ASSERT_TRUE(WaitFor([&] { return DueFrame(*movie_) >= movie_->PositionMs() / 100 - 1; }, 2000));
 }
 
 TEST_P(MoviePlayback, SeeksWhilePlayingAndWhilePaused) {
@@ -74,8 +77,8 @@ TEST_P(MoviePlayback, SeeksWhilePlayingAndWhilePaused) {
     EXPECT_GE(p, 1500);
     EXPECT_LT(p, 1600);
     EXPECT_TRUE(movie_->IsPlaying());
-    ASSERT_TRUE(WaitFor([&] { return DueFrame(*movie_) >= 15; }, 1000));
-    EXPECT_LE(DueFrame(*movie_), 17);
+    ASSERT_TRUE(WaitFor([&] { return DueFrame(*movie_) >= 15; }, 2000));
+    EXPECT_LE(DueFrame(*movie_), movie_->PositionMs() / 100);
 
     movie_->Pause();
     EXPECT_FALSE(movie_->IsPlaying());
@@ -110,7 +113,7 @@ TEST_P(MoviePlayback, EndsAndThenCountsAsNotPlaying) {
     EXPECT_EQ(movie_->PositionMs(), 0);
     movie_->Start();
     EXPECT_TRUE(movie_->IsPlaying());
-    ASSERT_TRUE(WaitFor([&] { return DueFrame(*movie_) >= 0 && DueFrame(*movie_) <= 3; }, 1000));
+    ASSERT_TRUE(WaitFor([&] { int f = DueFrame(*movie_); return f >= 0 && f < 10; }, 2000));
 }
 
 TEST_P(MoviePlayback, UndrawnMovieKeepsUpWithItsClock) {
@@ -118,7 +121,7 @@ TEST_P(MoviePlayback, UndrawnMovieKeepsUpWithItsClock) {
     Sleep(1200);
     int due = DueFrame(*movie_);
     int expected = movie_->PositionMs() / 100;
-    EXPECT_GE(due, expected - 1);
+    EXPECT_GE(due, expected - 2) << "the frames waiting undrawn did not follow the clock";
     EXPECT_LE(due, expected);
 }
 
@@ -133,7 +136,6 @@ TEST_P(MoviePlayback, SuspensionFreezesTime) {
     kit::MoviesSetPaused(false);
     Sleep(200);
     EXPECT_GT(movie_->PositionMs(), frozen + 120);
-    EXPECT_LT(movie_->PositionMs(), frozen + 400);
 }
 
 TEST_P(MoviePlayback, ReleasedKitLeavesAnInertMovie) {

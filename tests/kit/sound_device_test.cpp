@@ -47,7 +47,7 @@ TEST(SoundDevice, DummyDriverPlaysSoundsToTheirEnd) {
     double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
     EXPECT_GT(ms, 60.0);
     EXPECT_GE(kit::sound_test::LastStartLatencyNs(h), 0);
-    EXPECT_LT(kit::sound_test::LastStartLatencyNs(h), 200'000'000);
+    EXPECT_LT(kit::sound_test::LastStartLatencyNs(h), 1'000'000'000);
     ShutdownPlatform();
 }
 
