@@ -51,6 +51,10 @@ void MoviePlayer::Wake() {
 }
 
 void MoviePlayer::Start() {
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (shutDown_) return;  // after the kit has shut down nothing plays
+    }
     clock_.Start();
     if (audio_) AudioEnsureRunning();
     Wake();
