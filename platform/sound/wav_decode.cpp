@@ -63,6 +63,7 @@ Verdict DecodeWav(const std::string& path, const std::vector<unsigned char>& hea
     long long pos = 12;
     Format fmt;
     bool haveFormat = false;
+    std::uint32_t declared = 0;  // the data chunk's own size; may be a placeholder
     for (;;) {
         unsigned char chunk[8];
         if (fseeko(file.get(), pos, SEEK_SET) != 0 || std::fread(chunk, 1, 8, file.get()) != 8) {
@@ -85,6 +86,7 @@ Verdict DecodeWav(const std::string& path, const std::vector<unsigned char>& hea
             if (fmt.tag == 0xFFFE && size >= 40) fmt.tag = U16(f + 24);  // the sub-format's code
             haveFormat = true;
         } else if (std::memcmp(chunk, "data", 4) == 0) {
+            declared = size;
             break;
         }
         pos += size + (size & 1);
@@ -116,14 +118,7 @@ Verdict DecodeWav(const std::string& path, const std::vector<unsigned char>& hea
         return Verdict::Failed;
     }
 
-    // The chunk's own size may be a placeholder; never read past the file.
-    std::uint32_t declared;
-    {
-        unsigned char chunk[4];
-        fseeko(file.get(), pos - 4, SEEK_SET);
-        std::fread(chunk, 1, 4, file.get());
-        declared = U32(chunk);
-    }
+    // Never read past the file, whatever the header says.
     long long available = fileSize - pos;
     long long dataBytes = declared < available ? declared : available;
     std::int64_t frames = dataBytes / fmt.blockAlign;
