@@ -1,8 +1,9 @@
 #include "app/config.h"
 
 #include <cstdlib>
-#include <cstring>
+#include <string>
 
+#include "app/key_value_lines.h"
 #include "platform/kit.h"
 
 double resolution;
@@ -24,7 +25,7 @@ namespace {
 
 unsigned char ByteValue(const char* value) { return std::atoi(value) != 0 ? 1 : 0; }
 
-void ApplySetting(const std::string& key, const char* value) {
+void ApplySetting(std::string_view key, const char* value) {
     if (key == "resolution") resolution = std::atof(value);
     else if (key == "colormode") colorMode = std::atoi(value);
     else if (key == "aspect") aspect = std::atof(value);
@@ -57,15 +58,9 @@ void LoadConfig() {
     speedFactor = 1.0;
 
     FileHandle file = OpenTextFile("./config.ini", 0);
-    while (IsTextFileAtEnd(file) == 0) {
-        char line[256];
-        line[0] = '\0';
-        ReadTextLine(line, sizeof line, file);
-        line[sizeof line - 1] = '\0';
-        const char* equals = std::strchr(line, '=');
-        if (line[0] == '\0' || equals == nullptr) continue;
-        ApplySetting(std::string(line, static_cast<std::size_t>(equals - line)), equals + 1);
-    }
+    ReadKeyValueLines(file, [](std::string_view key, std::string_view value) {
+        ApplySetting(key, std::string(value).c_str());
+    });
     CloseTextFile(file);
 }
 

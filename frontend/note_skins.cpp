@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "app/key_value_lines.h"
 #include "play/graphics.h"
 
 NoteSkin noteSkins[kNoteSkinSlots];
@@ -57,18 +58,9 @@ void ReadSkinFile(const std::string& folder, const std::string& fileName) {
     std::string path = folder + "/" + fileName;
     FileHandle file = OpenTextFile(path.c_str(), 0);
     if (file == -1) return;
-    char buffer[256];
-    while (IsTextFileAtEnd(file) == 0) {
-        buffer[0] = '\0';
-        ReadTextLine(buffer, sizeof buffer, file);
-        buffer[sizeof buffer - 1] = '\0';
-        std::string_view line(buffer);
-        std::size_t equals = line.find('=');
-        if (line.empty() || equals == std::string_view::npos) continue;
-        if (std::string* field = FieldOf(*slot, line.substr(0, equals))) {
-            *field = line.substr(equals + 1);
-        }
-    }
+    ReadKeyValueLines(file, [slot](std::string_view key, std::string_view value) {
+        if (std::string* field = FieldOf(*slot, key)) *field = value;
+    });
     CloseTextFile(file);
 
     slot->folder = folder;

@@ -5,18 +5,12 @@
 #include <vector>
 
 #include "app/input.h"
+#include "tests/unit/app/key_frames.h"
 #include "tests/unit/app/unit_reset.h"
 
 namespace {
 
 using Texts = std::vector<std::string>;
-
-// One frame of key handling with exactly these keys held.
-int Frame(std::initializer_list<int> held) {
-    fake::ClearKeys();
-    for (int k : held) fake::SetKey(k, true);
-    return HandleInput();
-}
 
 class KeysTest : public ::testing::Test {
 protected:

@@ -6,17 +6,12 @@
 
 #include "app/input.h"
 #include "app/view_commands.h"
+#include "tests/unit/app/key_frames.h"
 #include "tests/unit/app/unit_reset.h"
 
 namespace {
 
 using Texts = std::vector<std::string>;
-
-int Frame(std::initializer_list<int> held) {
-    fake::ClearKeys();
-    for (int k : held) fake::SetKey(k, true);
-    return HandleInput();
-}
 
 class ViewCommandsTest : public ::testing::Test {
 protected:
