@@ -15,6 +15,7 @@
 #include "play/frame_draw.h"
 #include "play/graphics.h"
 #include "tests/fake_kit/fake_kit.h"
+#include "tests/unit/call_texts.h"
 
 class PatternTest : public ::testing::Test {
 protected:
@@ -28,13 +29,6 @@ protected:
         speedFactor = 1.0;  // what LoadConfig always sets
     }
 };
-
-// Lines joined with CR LF, the only line end of the text reader.
-inline std::string CrLf(std::initializer_list<std::string> lines) {
-    std::string out;
-    for (const std::string& line : lines) out += line + "\r\n";
-    return out;
-}
 
 inline void SetPattern(const std::string& name, const std::string& bytes) {
     fake::SetFile("./patterns/" + name, bytes);

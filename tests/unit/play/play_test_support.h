@@ -19,6 +19,7 @@
 #include "play/play_records.h"
 #include "play/status_line.h"
 #include "tests/fake_kit/fake_kit.h"
+#include "tests/unit/call_texts.h"
 #include "tests/unit/app/unit_reset.h"
 
 using Texts = std::vector<std::string>;
@@ -84,13 +85,6 @@ protected:
     }
 };
 
-// Lines joined with CR LF, the only line end of the text reader.
-inline std::string CrLf(std::initializer_list<std::string> lines) {
-    std::string out;
-    for (const std::string& line : lines) out += line + "\r\n";
-    return out;
-}
-
 // Loads a chart of header and note lines (each written without its marker byte) through the
 // pattern loader.
 inline void LoadChart(std::initializer_list<std::string> lines, const std::string& name = "t.ksq") {
@@ -114,18 +108,3 @@ inline int NoteIndex(char kind, int from = 0) {
     return -1;
 }
 
-inline std::string Quad(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4, int handle) {
-    return "DrawImageQuad(" + std::to_string(x1) + "," + std::to_string(y1) + "," + std::to_string(x2) + "," +
-           std::to_string(y2) + "," + std::to_string(x3) + "," + std::to_string(y3) + "," + std::to_string(x4) + "," +
-           std::to_string(y4) + "," + std::to_string(handle) + ",1)";
-}
-
-inline std::string Stretched(int x1, int y1, int x2, int y2, int handle) {
-    return "DrawImageStretched(" + std::to_string(x1) + "," + std::to_string(y1) + "," + std::to_string(x2) + "," +
-           std::to_string(y2) + "," + std::to_string(handle) + ",1)";
-}
-
-inline std::string Text(int x, int y, const std::string& text, int font) {
-    return "DrawTextWithFont(" + std::to_string(x) + "," + std::to_string(y) + ",\"" + text + "\",16777215," +
-           std::to_string(font) + ",0,0)";
-}
