@@ -43,38 +43,18 @@ const char* const kOpenRepeats[] = {"4555555555555555"};
 const char* const kAllRepeatStarts[] = {"4444444444444444"};
 const char* const kAllHoldStarts[] = {"2222222222222222"};
 
-void BM_DrawNotesMixed(benchmark::State& state) {
-    FillPool(kMixed, 8);
+// DrawNotes over a pool filled with one kind of line; the measure shown is measure 1.
+void BM_DrawNotes(benchmark::State& state, const char* const* lines, int count) {
+    FillPool(lines, count);
     currentMeasure = 1;
     upperMeasure = 1;
     lowerMeasure = 2;
     for (auto _ : state) DrawNotes();
 }
-BENCHMARK(BM_DrawNotesMixed);
-
-void BM_DrawNotesOpenRepeats(benchmark::State& state) {
-    FillPool(kOpenRepeats, 1);
-    upperMeasure = 1;
-    lowerMeasure = 2;
-    for (auto _ : state) DrawNotes();
-}
-BENCHMARK(BM_DrawNotesOpenRepeats);
-
-void BM_DrawNotesAllRepeatStarts(benchmark::State& state) {
-    FillPool(kAllRepeatStarts, 1);
-    upperMeasure = 1;
-    lowerMeasure = 2;
-    for (auto _ : state) DrawNotes();
-}
-BENCHMARK(BM_DrawNotesAllRepeatStarts);
-
-void BM_DrawNotesAllHoldStarts(benchmark::State& state) {
-    FillPool(kAllHoldStarts, 1);
-    upperMeasure = 1;
-    lowerMeasure = 2;
-    for (auto _ : state) DrawNotes();
-}
-BENCHMARK(BM_DrawNotesAllHoldStarts);
+BENCHMARK_CAPTURE(BM_DrawNotes, Mixed, kMixed, 8);
+BENCHMARK_CAPTURE(BM_DrawNotes, OpenRepeats, kOpenRepeats, 1);
+BENCHMARK_CAPTURE(BM_DrawNotes, AllRepeatStarts, kAllRepeatStarts, 1);
+BENCHMARK_CAPTURE(BM_DrawNotes, AllHoldStarts, kAllHoldStarts, 1);
 
 void BM_ProcessReachedNotesAllReached(benchmark::State& state) {
     FillPool(kMixed, 8);
