@@ -43,9 +43,9 @@ void PollEvents() {
 }
 
 void WaitWhileInactive() {
-    if (!up || GetSettings().runWhileInactive) return;
-    PollEvents();
-    if (active || quit) return;
+    // The active flag follows the events read once per frame by the message pump; polling here
+    // would cost a round of event reading on every draw call.
+    if (!up || GetSettings().runWhileInactive || active || quit) return;
     AudioSetPaused(true);
     MoviesSetPaused(true);
     while (!active && !quit) {

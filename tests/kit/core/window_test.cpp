@@ -105,6 +105,7 @@ TEST_F(WindowTest, InactiveWindowHoldsCallsUntilActiveAgain) {
     ConfigureDisplayMode(64, 32, 32, 60);
     ASSERT_EQ(InitializePlatform(), 0);
     PushWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
+    PumpWindowMessages();  // the frame's pump sees the focus go
     std::atomic<bool> regained{false};
     std::thread later([&] {
         SDL_Delay(150);
