@@ -4,9 +4,11 @@
 
 double uiScale;
 double letterboxY;
+double windowHeight;
 
 void ComputeGeometry() {
     const double r = resolution;
+    windowHeight = r;
     if (aspect == 4.0) {
         windowWidth = r / 3 * 4;
         uiScale = r / 1440;
@@ -23,4 +25,4 @@ void ComputeGeometry() {
     }
 }
 
-void ResetGeometryGlobals() { uiScale = letterboxY = 0; }
+void ResetGeometryGlobals() { uiScale = letterboxY = windowHeight = 0; }

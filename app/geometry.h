@@ -3,8 +3,10 @@
 
 extern double uiScale;
 extern double letterboxY;
+// The window's height in pixels; unlike "resolution" it does not follow a reload of the settings.
+extern double windowHeight;
 
-// windowWidth, uiScale and letterboxY from resolution and aspect.
+// windowWidth, windowHeight, uiScale and letterboxY from resolution and aspect.
 void ComputeGeometry();
 
 void ResetGeometryGlobals();

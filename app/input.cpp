@@ -22,12 +22,25 @@ namespace {
 
 bool Down(int code) { return keyState[code] != 0; }
 
+// Esc and Enter on the selection screen wait for a key still held from the screen before
+// (latched by LeavePlayView and TitleKeys) to be let go; any frame of these screens may see that.
+void ForgetReleasedCarryOver() {
+    for (int code : {key::Escape, key::Enter}) {
+        if (!Down(code)) selectKeyLatch[code] = 0;
+    }
+}
+
 void TitleKeys() {
     if (titleState < 0 || titleState > 3) {
         titleState = 0;
         return;
     }
-    if (titleState == WaitForEnter && Down(key::Enter)) titleState = FadeOut;
+    if (titleState == WaitForEnter && Down(key::Enter)) {
+        titleState = FadeOut;
+        // The press that leaves the title must not also start a pattern when the selection
+        // screen comes up while it is still held.
+        selectKeyLatch[key::Enter] = 1;
+    }
 }
 
 // A selection key acts once per press: its latch follows the key in every browsing frame.
@@ -45,7 +58,7 @@ void SelectKeys() {
         return;
     }
     if (selectState != Browse) return;
-    if (Down(key::Escape)) screenMode = Quit;
+    if (SelectPress(key::Escape)) screenMode = Quit;
     if (SelectPress(key::Right)) {
         selectCursor = selectCursor + 1 > selectCount - 1 ? selectCount - 1 : selectCursor + 1;
         selectCursor = AtLeastZero(selectCursor);
@@ -61,7 +74,7 @@ void SelectKeys() {
         int limit = skinCount - 1 < 4 ? skinCount - 1 : 4;
         selectedSkin = AtLeastZero(selectedSkin + 1 > limit ? limit : selectedSkin + 1);
     }
-    if (Down(key::Enter)) selectState = StartPattern;
+    if (SelectPress(key::Enter)) selectState = StartPattern;
 }
 
 // Returns true when Esc left the view.
@@ -99,9 +112,11 @@ int HandleInput() {
     ReadKeyboardState(keyState);
     switch (screenMode) {
         case Title:
+            ForgetReleasedCarryOver();
             TitleKeys();
             return 0;
         case Select:
+            ForgetReleasedCarryOver();
             SelectKeys();
             return screenMode == Quit ? -1 : 0;
         case Play:

@@ -53,6 +53,10 @@ void StopPlayback() {
 
 void LeavePlayView() {
     screenMode = Select;
+    // The Esc that leaves must not also end the program from the selection screen.
+    selectKeyLatch[key::Escape] = 1;
+    // The help picture belongs to the play view only.
+    helpVisible = 0;
     if (playing != 0) StopPlayback();
     SpriteSheet* sheets[] = {&normalSheet,      &holdSheet,       &holdLineSheet,  &repeatStartSheet,
                              &repeatSheet,      &repeatLineSheet, &repeatLongSheet, &chainStartSheet,

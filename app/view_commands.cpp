@@ -4,6 +4,7 @@
 
 #include "app/app_state.h"
 #include "app/config.h"
+#include "app/geometry.h"
 #include "app/input.h"
 #include "pattern/chart.h"
 #include "pattern/pattern_load.h"
@@ -26,6 +27,19 @@ void ShowNotice(const char* text) {
     DrawTextWithFont(static_cast<int>(drawScale * 0), static_cast<int>(drawScale * 0 + drawOffsetY), text, 0xFFFFFF,
                      font30, 0, 0);
     PresentFrame();
+}
+
+// The loaders read a file that cannot be opened as an empty chart and say nothing, so whether
+// the reload found its file is asked of the file itself.
+void ShowReloadResult(const char* success) {
+    const std::string path = "./patterns/" + currentPatternFile;
+    FileHandle file = OpenTextFile(path.c_str(), 0);
+    if (file == 0 || file == -1) {
+        ShowStatusMessage("Reload Failed. (Cannot Open Ksq File : " + currentPatternFile + ")");
+        return;
+    }
+    CloseTextFile(file);
+    ShowStatusMessage(success);
 }
 
 // Cuts `text` to at most `bytes` bytes without splitting a UTF-8 character.
@@ -95,9 +109,13 @@ void SaveScreenshot() {
     const std::string title = CutAtCharacter(FileSafeTitle(chartInfo.title), room);
     const std::string path = "./" + title + "_" + measure + ".jpg";
 
-    SaveScreenRegion(0, 0, static_cast<int>(windowWidth), static_cast<int>(resolution), path.c_str(), 1, 80, 1, -1);
+    // The window keeps the size it was made with, whatever a reload of the settings says now.
+    const int saved = SaveScreenRegion(0, 0, static_cast<int>(windowWidth), static_cast<int>(windowHeight),
+                                       path.c_str(), 1, 80, 1, -1);
     SelectRenderTarget(BackBufferTarget);
-    ShowStatusMessage("Save Screen Shot (Filename : " + title + "_" + measure + ".jpg)");
+    const std::string name = title + "_" + measure + ".jpg";
+    ShowStatusMessage(saved == 0 ? "Save Screen Shot (Filename : " + name + ")"
+                                 : "Failed to Save Screen Shot (Filename : " + name + ")");
 }
 
 void ReloadAll() {
@@ -105,12 +123,12 @@ void ReloadAll() {
     ShowNotice("Config File Reloading. And KsqFile Reloading. Please Wait.");
     LoadConfig();
     LoadPattern(currentPatternFile);
-    ShowStatusMessage("Reload Successful. (Config, Ksq)");
+    ShowReloadResult("Reload Successful. (Config, Ksq)");
 }
 
 void ReloadPatternOnly() {
     reloadKeyLatch = 1;
     ShowNotice("Reload Ksq File without Sound,Movie,Background. Please Wait.");
     ReloadPatternData(currentPatternFile);
-    ShowStatusMessage("Reload Successful. (Ksq[Without Sound, Movie, Background)");
+    ShowReloadResult("Reload Successful. (Ksq[Without Sound, Movie, Background)");
 }

@@ -68,8 +68,8 @@ void ReadSkinFile(const std::string& folder, const std::string& fileName) {
     if (slot->thumbnail.sourceHandle != -1) ReleasePicture(slot->thumbnail);
     slot->thumbnail.file = slot->folder + "/" + slot->thumbnailFile;
     LoadPicture(slot->thumbnail);
-    // A file that leaves its slot free is counted too; the count stops at the slots there are.
-    if (skinCount < kNoteSkinSlots) skinCount += 1;
+    // Only a file that takes its slot counts: the skin keys then never reach a free slot.
+    if (slot->name != "-" && skinCount < kNoteSkinSlots) skinCount += 1;
 }
 
 void SkinFileSearch::OnFileFound() { ReadSkinFile(folder, findData.name); }
@@ -89,6 +89,11 @@ NoteSkin& SelectedSkinSlot() {
 
 void LoadSkinSprites() {
     const NoteSkin& skin = SelectedSkinSlot();
+    // Without a skin in the chosen slot the notes keep the program's own look.
+    if (skin.name == "-" || skinCount == 0) {
+        LoadOwnNoteSheets();
+        return;
+    }
     normalSheet = LoadSkinSheet(skin, skin.normal);
     holdSheet = LoadSkinSheet(skin, skin.hold);
     holdLineSheet = LoadSkinSheet(skin, skin.holdLine);

@@ -27,7 +27,7 @@ struct NoteSkin {
 constexpr int kNoteSkinSlots = 5;
 
 extern NoteSkin noteSkins[kNoteSkinSlots];
-extern int skinCount;     // skin files the last scan read, at most kNoteSkinSlots
+extern int skinCount;     // slots the last scan filled, at most kNoteSkinSlots
 extern int selectedSkin;  // index of the chosen slot
 
 // Reads every skin file that the search reports into the first free slot.
@@ -40,7 +40,8 @@ public:
 void ScanNoteSkins();
 // Reads one skin file into the catalogue; `folder` is the folder that holds it.
 void ReadSkinFile(const std::string& folder, const std::string& fileName);
-// The chosen skin's ten pictures replace the play view's ten note sheets.
+// The chosen skin's ten pictures replace the play view's ten note sheets; with no skin in the
+// chosen slot the program's own pictures do.
 void LoadSkinSprites();
 // The slot that selectedSkin names, kept inside the catalogue.
 NoteSkin& SelectedSkinSlot();

@@ -46,6 +46,15 @@ void ListPatternFiles() {
 }  // namespace
 
 void PatternEntry::ReadEntryHeader() {
+    // The slot may have held another file at the last build: none of its values may show here.
+    info.title.clear();
+    info.artist.clear();
+    info.genre.clear();
+    info.patternName.clear();
+    info.creator.clear();
+    info.level = 0;
+    info.bpm = 0;
+    info.backgroundPath.clear();
     ReadPatternLines("./patterns/" + file, [this](const std::string& key, const std::string& value) {
         if (key == "title") info.title = value;
         if (key == "artist") info.artist = value;

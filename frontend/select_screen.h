@@ -13,7 +13,7 @@ struct PatternEntry {
     std::string file;  // name inside "./patterns/"; "-" marks a free entry and ends the list
     PatternInfo info;
 
-    // Reads the header of "./patterns/" + file into `info`; keys the file lacks keep their values.
+    // Reads the header of "./patterns/" + file into `info`; the fields it reads start empty.
     void ReadEntryHeader();
 };
 

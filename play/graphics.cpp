@@ -90,6 +90,19 @@ void CreateFonts() {
     font14 = CreateFontToHandle(face, Scaled(14), 3, 0x22, -1, -1, 0, -1);
 }
 
+void LoadOwnNoteSheets() {
+    normalSheet = LoadSpriteSheet("_graphic/a_note_1_normal.png");
+    holdSheet = LoadSpriteSheet("_graphic/a_note_2_hold.png");
+    holdLineSheet = LoadSpriteSheet("_graphic/a_note_2_holdline.png");
+    repeatStartSheet = LoadSpriteSheet("_graphic/a_note_3_repeatstart.png");
+    repeatSheet = LoadSpriteSheet("_graphic/a_note_3_repeat.png");
+    repeatLineSheet = LoadSpriteSheet("_graphic/a_note_3_repeatline.png");
+    repeatLongSheet = LoadSpriteSheet("_graphic/a_note_3_repeatlong.png");
+    chainStartSheet = LoadSpriteSheet("_graphic/a_note_4_chainstart.png");
+    chainLineSheet = LoadSpriteSheet("_graphic/a_note_4_chainline.png");
+    chainSheet = LoadSpriteSheet("_graphic/a_note_4_chain.png");
+}
+
 void LoadPlayGraphics() {
     backgroundImage = LoadImageInfo("_graphic/_null.png");
     base1Image = LoadImageInfo("_graphic/base_1.png");
@@ -109,16 +122,7 @@ void LoadPlayGraphics() {
     flashLongStartSheet = LoadSpriteSheet("_graphic/a_flash_longstart.png");
     flashRepeatStartSheet = LoadSpriteSheet("_graphic/a_flash_repeatstart.png");
     flashDragLongSheet = LoadSpriteSheet("_graphic/a_flash_draglong.png");
-    normalSheet = LoadSpriteSheet("_graphic/a_note_1_normal.png");
-    holdSheet = LoadSpriteSheet("_graphic/a_note_2_hold.png");
-    holdLineSheet = LoadSpriteSheet("_graphic/a_note_2_holdline.png");
-    repeatStartSheet = LoadSpriteSheet("_graphic/a_note_3_repeatstart.png");
-    repeatSheet = LoadSpriteSheet("_graphic/a_note_3_repeat.png");
-    repeatLineSheet = LoadSpriteSheet("_graphic/a_note_3_repeatline.png");
-    repeatLongSheet = LoadSpriteSheet("_graphic/a_note_3_repeatlong.png");
-    chainStartSheet = LoadSpriteSheet("_graphic/a_note_4_chainstart.png");
-    chainLineSheet = LoadSpriteSheet("_graphic/a_note_4_chainline.png");
-    chainSheet = LoadSpriteSheet("_graphic/a_note_4_chain.png");
+    LoadOwnNoteSheets();
 
     maxFontImage = LoadImageInfo("_graphic/max_font.png");
 

@@ -71,6 +71,8 @@ extern ImageInfo movieImage;
 
 void CreateFonts();
 void LoadPlayGraphics();
+// The program's own pictures into the ten note sheets.
+void LoadOwnNoteSheets();
 ImageInfo LoadImageInfo(const std::string& path);
 SpriteSheet LoadSpriteSheet(const std::string& path);
 void DrawCanvasImage(ImageInfo image, double x, double y);

@@ -445,7 +445,7 @@ int CloseTextFile(FileHandle h) {
 int SaveScreenRegion(int x1, int y1, int x2, int y2, const char* path, int format, int quality, int jpeg, int png) {
     Record("SaveScreenRegion", {Num(x1), Num(y1), Num(x2), Num(y2), Quote(path), Num(format), Num(quality),
                                 Num(jpeg), Num(png)});
-    if (path == nullptr) return -1;
+    if (path == nullptr || S().failing.count(fake::Normalise(path)) != 0) return -1;
     S().screenshots.push_back(path);
     return 0;
 }

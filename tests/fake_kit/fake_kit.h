@@ -33,7 +33,8 @@ void AddDirectory(const std::string& path, unsigned attrib = 0x10);
 bool Exists(const std::string& path);
 
 // ---- Images, sounds and fonts --------------------------------------------------------------
-// A load succeeds for a path that exists in the fake file system and was not made to fail.
+// A load succeeds for a path that exists in the fake file system and was not made to fail;
+// a screenshot saved to a path made to fail writes nothing and returns -1.
 void SetImageSize(const std::string& path, int width, int height);  // also creates the file
 void FailLoad(const std::string& path);
 // Handles are numbered from 1 in load order across images, sounds and fonts.

@@ -111,6 +111,21 @@ TEST_F(KeysTest, SkinIndexStaysInsideTheCatalogue) {
     EXPECT_EQ(selectedSkin, 0);
 }
 
+TEST_F(KeysTest, SkinKeyNeverReachesASlotThatNoFileFilled) {
+    screenMode = Select;
+    selectState = Browse;
+    fake::SetFile("userdata/noteskin/a.ini", "normal=a.png\r\n");  // no name: its slot stays free
+    fake::SetFile("userdata/noteskin/b.ini", "name=B\r\n");
+    fake::SetFile("userdata/noteskin/c.ini", "name=-\r\n");
+    ScanNoteSkins();
+    for (int i = 0; i < 4; ++i) {
+        Frame({key::Digit1 + 1});
+        Frame({});
+    }
+    EXPECT_EQ(selectedSkin, 0);
+    EXPECT_EQ(noteSkins[selectedSkin].name, "B");
+}
+
 TEST_F(KeysTest, EscOnTheSelectionEndsTheProgramEvenWithEnter) {
     screenMode = Select;
     selectState = Browse;
@@ -135,6 +150,64 @@ TEST_F(KeysTest, SelectionReadsKeysOnlyWhileBrowsing) {
     Frame({key::Enter});
     EXPECT_EQ(selectState, StartPattern);
 }
+
+// ---- Keys still held from the screen before ----------------------------------------------
+
+// One pass of the frame loop without the drawing: keys, then the front end unless the play view
+// was just left.
+int LoopFrame(std::initializer_list<int> held) {
+    const int rc = Frame(held);
+    if (rc == 0) UpdateFrontEnd();
+    return rc;
+}
+
+class HeldFrames : public KeysTest, public ::testing::WithParamInterface<int> {};
+
+// Esc held for `frames` frames, counted from the one that leaves the play view.
+TEST_P(HeldFrames, EscThatLeftThePlayViewDoesNotEndTheProgram) {
+    screenMode = Play;
+    selectState = BuildList;
+    EXPECT_EQ(LoopFrame({key::Escape}), -2);
+    for (int i = 1; i < GetParam(); ++i) EXPECT_EQ(LoopFrame({key::Escape}), 0) << "frame " << i;
+    EXPECT_EQ(LoopFrame({}), 0);
+    EXPECT_EQ(screenMode, Select);
+    EXPECT_EQ(selectState, Browse);
+    EXPECT_EQ(LoopFrame({key::Escape}), -1);  // a new press does
+    EXPECT_EQ(screenMode, Quit);
+}
+
+// Enter held through the title's fade and `frames` reads of the selection screen.
+TEST_P(HeldFrames, EnterThatLeftTheTitleDoesNotStartAPattern) {
+    frameRate = 144;
+    screenMode = Title;
+    LoopFrame({});
+    ASSERT_EQ(titleState, WaitForEnter);
+    for (int i = 0; i < 1000 && !(screenMode == Select && selectState == Browse); ++i) LoopFrame({key::Enter});
+    ASSERT_EQ(screenMode, Select);
+    for (int i = 0; i < GetParam(); ++i) EXPECT_EQ(LoopFrame({key::Enter}), 0);
+    EXPECT_EQ(screenMode, Select);
+    EXPECT_EQ(selectState, Browse);
+    LoopFrame({});
+    LoopFrame({key::Enter});  // a new press does
+    EXPECT_EQ(screenMode, Play);
+}
+
+TEST_F(KeysTest, EnterStillHeldFromThePlayViewWaitsForItsRelease) {
+    screenMode = Select;
+    selectState = Browse;
+    LoopFrame({key::Enter});  // starts the first pattern, and is held on
+    ASSERT_EQ(screenMode, Play);
+    LoopFrame({key::Enter, key::Escape});
+    LoopFrame({key::Enter});
+    LoopFrame({key::Enter});
+    EXPECT_EQ(screenMode, Select);
+    EXPECT_EQ(selectState, Browse);
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, HeldFrames, ::testing::Values(1, 3, 10),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                             return "Held" + std::to_string(info.param) + "Frames";
+                         });
 
 // ---- Play view: options, base picture, help --------------------------------------------------
 

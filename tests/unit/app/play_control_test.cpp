@@ -270,6 +270,15 @@ TEST_F(PlayControlTest, EscLeavesAtOnceAndReleasesTheNoteSheets) {
     EXPECT_EQ(fake::CountCalls("StopSoundPlayback"), 0);  // stopped already: no sound call
 }
 
+TEST_F(PlayControlTest, EscWithF1HeldTakesTheHelpPictureAway) {
+    Frame({key::F1});
+    ASSERT_EQ(helpVisible, 1);
+    EXPECT_EQ(Frame({key::Escape, key::F1}), -2);
+    EXPECT_EQ(helpVisible, 0);
+    Frame({key::F1});  // the selection screen does not read F1
+    EXPECT_EQ(helpVisible, 0);
+}
+
 TEST_F(PlayControlTest, EscWhilePlayingStopsTheMusic) {
     playing = 1;
     EXPECT_EQ(Frame({key::Escape}), -2);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <initializer_list>
 #include <string>
 #include <vector>
@@ -65,12 +66,43 @@ TEST_F(ViewCommandsTest, LongTitleIsShortenedToAFileNameThatCanExist) {
     EXPECT_EQ(statusMessage, "Save Screen Shot (Filename : " + name + ")");
 }
 
-TEST_F(ViewCommandsTest, ScreenshotUsesTheReloadedResolutionAsHeight) {
-    fake::SetFile("config.ini", "resolution=720\r\n");
-    LoadConfig();
+TEST_F(ViewCommandsTest, ScreenshotKeepsTheWindowSizeAfterTheSettingsAreReloaded) {
+    currentPatternFile = "t.ksq";
+    fake::SetFile("patterns/t.ksq", "#title:t;\r\n");
+    for (const char* height : {"720", "180"}) {
+        fake::SetFile("config.ini", std::string("resolution=") + height + "\r\n");
+        Frame({key::LeftControl, key::LeftShift, key::F12});
+        Frame({});
+        ASSERT_EQ(resolution, std::atof(height));
+        fake::ClearCalls();
+        Frame({key::F3});
+        Frame({});
+        EXPECT_EQ(fake::CallTexts("SaveScreenRegion"), Texts{"SaveScreenRegion(0,0,640,360,\"./t_000.jpg\",1,80,1,-1)"})
+            << "resolution " << height;
+    }
+}
+
+TEST_F(ViewCommandsTest, ScreenshotThatCannotBeWrittenSaysSo) {
     chartInfo.title = "t";
+    currentMeasure = 4;
+    fake::FailLoad("./t_004.jpg");
     Frame({key::F3});
-    EXPECT_EQ(fake::CallTexts("SaveScreenRegion"), Texts{"SaveScreenRegion(0,0,640,720,\"./t_000.jpg\",1,80,1,-1)"});
+    EXPECT_EQ(fake::SavedScreenshots(), Texts{});
+    EXPECT_EQ(statusMessage, "Failed to Save Screen Shot (Filename : t_004.jpg)");
+    EXPECT_EQ(fake::CallTexts("SelectRenderTarget"), (Texts{"SelectRenderTarget(-4)", "SelectRenderTarget(-2)"}));
+}
+
+TEST_F(ViewCommandsTest, ReloadOfAPatternFileThatIsGoneSaysSo) {
+    currentPatternFile = "gone.ksq";
+    for (auto keys : {std::vector<int>{key::LeftControl, key::LeftShift, key::F12}, std::vector<int>{key::LeftControl, key::F12},
+                      std::vector<int>{key::R}}) {
+        statusMessage.clear();
+        fake::ClearKeys();
+        for (int k : keys) fake::SetKey(k, true);
+        HandleInput();
+        EXPECT_EQ(statusMessage, "Reload Failed. (Cannot Open Ksq File : gone.ksq)") << keys.size() << " keys";
+        Frame({});
+    }
 }
 
 TEST_F(ViewCommandsTest, ReloadAllShowsTheNoticeThenReadsSettingsAndPattern) {
@@ -81,7 +113,8 @@ TEST_F(ViewCommandsTest, ReloadAllShowsTheNoticeThenReadsSettingsAndPattern) {
     EXPECT_EQ(fake::CallTextsOf({"ClearRenderTarget", "DrawTextWithFont", "PresentFrame", "OpenTextFile"}),
               (Texts{"ClearRenderTarget(null)",
                      "DrawTextWithFont(0,0,\"Config File Reloading. And KsqFile Reloading. Please Wait.\",16777215,77,0,0)",
-                     "PresentFrame()", "OpenTextFile(\"./config.ini\",0)", "OpenTextFile(\"./patterns/song.ksq\",0)"}));
+                     "PresentFrame()", "OpenTextFile(\"./config.ini\",0)", "OpenTextFile(\"./patterns/song.ksq\",0)",
+                     "OpenTextFile(\"./patterns/song.ksq\",0)"}));  // the second asks whether the file is still there
     EXPECT_EQ(resolution, 720);
     EXPECT_EQ(chartInfo.title, "Song");
     EXPECT_EQ(statusMessage, "Reload Successful. (Config, Ksq)");
@@ -100,7 +133,7 @@ TEST_F(ViewCommandsTest, ReloadPatternOnlyByCtrlF12OrRLeavesTheMedia) {
         EXPECT_EQ(fake::CallTextsOf({"DrawTextWithFont", "OpenTextFile"}),
                   (Texts{"DrawTextWithFont(0,0,\"Reload Ksq File without Sound,Movie,Background. Please Wait.\","
                          "16777215,77,0,0)",
-                         "OpenTextFile(\"./patterns/song.ksq\",0)"}));
+                         "OpenTextFile(\"./patterns/song.ksq\",0)", "OpenTextFile(\"./patterns/song.ksq\",0)"}));
         for (const std::string& load : fake::CallTexts("LoadSoundFile")) {
             EXPECT_EQ(load.find("song.ogg"), std::string::npos) << load;  // the music stays as it was
         }
@@ -111,6 +144,7 @@ TEST_F(ViewCommandsTest, ReloadPatternOnlyByCtrlF12OrRLeavesTheMedia) {
 
 TEST_F(ViewCommandsTest, OneReloadPerPressAndCtrlHeldBlocksTheNext) {
     currentPatternFile = "song.ksq";
+    fake::SetFile("patterns/song.ksq", "#title:Song;\r\n");
     Frame({key::R});
     Frame({key::R});
     EXPECT_EQ(fake::CountCalls("PresentFrame"), 1);

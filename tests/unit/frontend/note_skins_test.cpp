@@ -1,6 +1,7 @@
 // The note skin catalogue: reading skin files into the five slots and loading the chosen skin's
 // note pictures into the play view's sheets.
 #include <string>
+#include <vector>
 
 #include "front_end_test_support.h"
 #include "play/graphics.h"
@@ -140,13 +141,13 @@ TEST_F(NoteSkinTest, LfOnlyFileIsReadIn255BytePieces) {
     EXPECT_EQ(noteSkins[0].chain, "");
 }
 
-TEST_F(NoteSkinTest, FileWithoutNameIsCountedButLeavesItsSlotToTheNext) {
+TEST_F(NoteSkinTest, FileWithoutNameIsNotCountedAndLeavesItsSlotToTheNext) {
     fake::SetFile(kRoot + "/a.ini", CrLf({"thumbnail=ta.png", "normal=na.png", "chain=ca.png"}));
     fake::SetFile(kRoot + "/b.ini", CrLf({"name=B", "normal=nb.png"}));
 
     ScanNoteSkins();
 
-    EXPECT_EQ(skinCount, 2);
+    EXPECT_EQ(skinCount, 1);
     EXPECT_EQ(noteSkins[0].name, "B");
     EXPECT_EQ(noteSkins[0].normal, "nb.png");
     EXPECT_EQ(noteSkins[0].chain, "ca.png");          // left by the first file
@@ -173,20 +174,20 @@ TEST_F(NoteSkinTest, SlotTakenOverInOneScanDoesNotLeakTheEarlierThumbnail) {
 TEST_F(NoteSkinTest, NameDashLeavesTheSlotFree) {
     fake::SetFile(kRoot + "/a.ini", CrLf({"name=-", "normal=a.png"}));
     ScanNoteSkins();
-    EXPECT_EQ(skinCount, 1);
+    EXPECT_EQ(skinCount, 0);
     EXPECT_EQ(noteSkins[0].name, "-");
     EXPECT_EQ(noteSkins[0].normal, "a.png");
     EXPECT_EQ(noteSkins[0].folder, kRoot);
 }
 
-TEST_F(NoteSkinTest, UnreadableSkinFileCountsAsAnEmptyOne) {
+TEST_F(NoteSkinTest, UnreadableSkinFileReadsAsAnEmptyOneAndIsNotCounted) {
     fake::SetFile(kRoot + "/sub/bad.ini", "name=never\r\n");
     fake::FailLoad(kRoot + "/sub/bad.ini");
     noteSkins[0].thumbnailFile = "kept.png";
 
     ScanNoteSkins();
 
-    EXPECT_EQ(skinCount, 1);
+    EXPECT_EQ(skinCount, 0);
     EXPECT_EQ(noteSkins[0].name, "-");
     EXPECT_EQ(noteSkins[0].folder, kRoot + "/sub");
     EXPECT_EQ(noteSkins[0].thumbnail.file, kRoot + "/sub/kept.png");
@@ -217,8 +218,8 @@ TEST_F(NoteSkinTest, SlotsFillInSearchOrderAndStopAtFive) {
     EXPECT_EQ(fake::CountCalls("OpenTextFile"), 5);
 }
 
-TEST_F(NoteSkinTest, CountStopsAtFiveAlsoWhenFilesLeaveSlotsFree) {
-    fake::SetFile(kRoot + "/0.ini", "normal=x.png");  // no name: counted, slot stays free
+TEST_F(NoteSkinTest, FilesThatLeaveSlotsFreeDoNotCount) {
+    fake::SetFile(kRoot + "/0.ini", "normal=x.png");  // no name: not counted, slot stays free
     for (int i = 1; i <= 5; ++i) fake::SetFile(kRoot + "/" + std::to_string(i) + ".ini", "name=S" + std::to_string(i));
 
     ScanNoteSkins();
@@ -252,24 +253,48 @@ TEST_F(NoteSkinTest, OmittedNoteKeyGivesAnInvalidSheetAtTheFirstScan) {
     for (ImageHandle frame : chainSheet.frames) EXPECT_EQ(frame, -1);
 }
 
-TEST_F(NoteSkinTest, NoSkinInstalledLeavesEveryNoteSheetInvalid) {
-    fake::SetImageSize("_graphic/a_note_1_normal.png", 64, 64);
-    normalSheet = LoadSpriteSheet("_graphic/a_note_1_normal.png");
-    ASSERT_NE(normalSheet.frames[0], -1);
+// The program's own note pictures, in the order the sheets above are listed.
+const char* const kOwnNotePictures[] = {
+    "_graphic/a_note_1_normal.png",       "_graphic/a_note_2_hold.png",       "_graphic/a_note_2_holdline.png",
+    "_graphic/a_note_3_repeatstart.png",  "_graphic/a_note_3_repeat.png",     "_graphic/a_note_3_repeatline.png",
+    "_graphic/a_note_3_repeatlong.png",   "_graphic/a_note_4_chainstart.png", "_graphic/a_note_4_chainline.png",
+    "_graphic/a_note_4_chain.png",
+};
+
+struct NoSkinCase {
+    const char* name;
+    std::vector<std::string> skinFiles;  // file name, then its text, in pairs
+    int selected;
+};
+
+void PrintTo(const NoSkinCase& c, std::ostream* os) { *os << c.name; }
+
+class NoSkinInSlot : public NoteSkinTest, public ::testing::WithParamInterface<NoSkinCase> {};
+
+TEST_P(NoSkinInSlot, NotesUseTheProgramsOwnPictures) {
+    const NoSkinCase& c = GetParam();
+    for (std::size_t i = 0; i + 1 < c.skinFiles.size(); i += 2) fake::SetFile(kRoot + "/" + c.skinFiles[i], c.skinFiles[i + 1]);
+    for (const char* own : kOwnNotePictures) fake::SetImageSize(own, 64, 64);
     ScanNoteSkins();
-    EXPECT_EQ(skinCount, 0);
+    selectedSkin = c.selected;
     fake::ClearCalls();
 
     LoadSkinSprites();
 
-    EXPECT_EQ(TilePaths(), Calls(10, "\"/\""));
-    for (const SheetKey& s : kSheets)
-        for (ImageHandle frame : s.sheet->frames) EXPECT_EQ(frame, -1) << s.key;
-    EXPECT_EQ(fake::CountCalls("ReleaseHandle"), 10);  // only the failed whole images, never the old sheets
-    for (const std::string& release : fake::CallTexts("ReleaseHandle")) EXPECT_EQ(release, "ReleaseHandle(-1,0)");
+    Calls expected;
+    for (const char* own : kOwnNotePictures) expected.push_back("\"" + std::string(own) + "\"");
+    EXPECT_EQ(TilePaths(), expected);
+    for (int i = 0; i < 10; ++i) EXPECT_EQ(fake::PathOf(kSheets[i].sheet->frames[0]), kOwnNotePictures[i]) << kSheets[i].key;
 }
 
-TEST_F(NoteSkinTest, SelectedSkinPicksTheSlotAndAFreeSlotIsUsedAsItStands) {
+INSTANTIATE_TEST_SUITE_P(
+    Skins, NoSkinInSlot,
+    ::testing::Values(NoSkinCase{"NoSkinFolder", {}, 0},
+                      NoSkinCase{"OnlyFilesWithoutName", {"a.ini", "normal=a.png\r\n", "b.ini", "name=-\r\n"}, 0},
+                      NoSkinCase{"ChosenSlotIsFree", {"a.ini", "name=A\r\nnormal=a.png\r\n"}, 3}),
+    [](const ::testing::TestParamInfo<NoSkinCase>& info) { return std::string(info.param.name); });
+
+TEST_F(NoteSkinTest, SelectedSkinPicksTheSlot) {
     fake::SetFile(kRoot + "/a.ini", CrLf({"name=A", "normal=a.png"}));
     fake::SetFile(kRoot + "/b.ini", CrLf({"name=B", "normal=b.png"}));
     ScanNoteSkins();
@@ -278,11 +303,6 @@ TEST_F(NoteSkinTest, SelectedSkinPicksTheSlotAndAFreeSlotIsUsedAsItStands) {
     fake::ClearCalls();
     LoadSkinSprites();
     EXPECT_EQ(TilePaths()[0], "\"" + kRoot + "/b.png\"");
-
-    selectedSkin = 3;  // a free slot that no file ever filled
-    fake::ClearCalls();
-    LoadSkinSprites();
-    EXPECT_EQ(TilePaths()[0], "\"/\"");
 }
 
 TEST_F(NoteSkinTest, SelectedSkinOutsideTheSlotsStaysInsideThem) {

@@ -118,27 +118,33 @@ TEST_F(SelectScreenTest, NumbersWithoutDigitsReadAsZero) {
     EXPECT_EQ(selectEntries[0].info.bpm, 0.0);
 }
 
-TEST_F(SelectScreenTest, KeysAFileLacksKeepWhatThePreviousBuildLeftInTheSlot) {
-    SetPattern("x.ksq", Header("X", "PX", "x.png"));
+TEST_F(SelectScreenTest, EachBuildReadsEveryHeaderAfresh) {
+    SetPattern("x.ksq", CrLf({"#title:X", "#pattern:PX", "#artist:AX", "#genre:GX", "#creator:CX", "#level:7",
+                              "#bpm:150", "#background:x.png"}));
     fake::SetImageSize("./patterns/x.png", 640, 360);
     BuildSelectScreen();
     EXPECT_EQ(jacketPictures[0].file, "./patterns/x.png");
 
-    // Another folder content: y.ksq now lies at index 0 and names no title and no background.
+    // Another folder content: y.ksq now lies at index 0 and names nothing but its pattern.
     fake::Reset();
     SetPattern("y.ksq", CrLf({"#pattern:PY"}));
     fake::SetImageSize("./patterns/x.png", 640, 360);
+    fake::SetImageSize(kNull, 8, 8);
     StartSelectedPattern();
     screenMode = Select;
     BuildSelectScreen();
 
+    const PatternInfo& info = selectEntries[0].info;
     EXPECT_EQ(selectEntries[0].file, "y.ksq");
-    EXPECT_EQ(selectEntries[0].info.title, "X");
-    EXPECT_EQ(selectEntries[0].info.patternName, "PY");
-    EXPECT_EQ(jacketPictures[0].file, "./patterns/x.png");  // another pattern's jacket
+    EXPECT_EQ(info.patternName, "PY");
+    for (const std::string* text : {&info.title, &info.artist, &info.genre, &info.creator, &info.backgroundPath})
+        EXPECT_EQ(*text, "");
+    EXPECT_EQ(info.level, 0);
+    EXPECT_EQ(info.bpm, 0);
+    EXPECT_EQ(jacketPictures[0].file, kNull);  // not x.ksq's jacket
 }
 
-TEST_F(SelectScreenTest, UnreadablePatternIsListedWithItsOldHeader) {
+TEST_F(SelectScreenTest, UnreadablePatternIsListedWithAnEmptyHeader) {
     SetPattern("a.ksq", "#title:New\r\n");
     fake::FailLoad("./patterns/a.ksq");
     selectEntries[0].info.title = "Old";
@@ -146,7 +152,7 @@ TEST_F(SelectScreenTest, UnreadablePatternIsListedWithItsOldHeader) {
     BuildSelectScreen();
 
     EXPECT_EQ(selectCount, 1);
-    EXPECT_EQ(selectEntries[0].info.title, "Old");
+    EXPECT_EQ(selectEntries[0].info.title, "");
 }
 
 TEST_F(SelectScreenTest, JacketFallsBackToTheNullPicture) {
