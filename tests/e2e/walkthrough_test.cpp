@@ -1,9 +1,11 @@
 // The whole program, headless, driven by scripted keys: title, selection, the demo playing, a
-// screenshot, back to the selection and out.
+// screenshot, back to the selection and out. Enter and Esc are held for several frames, as a
+// person presses them, across the change of screen.
 #include <gtest/gtest.h>
 #include <SDL.h>
 
 #include <filesystem>
+#include <cstdlib>
 #include <fstream>
 
 #include "tests/e2e/program_runner.h"
@@ -40,6 +42,29 @@ double Brightness(const std::string& bmp) {
     return sum / count;
 }
 
+// Mean difference (0..255) of two saved frames of the same size; -1 when one cannot be read.
+double Difference(const std::string& a, const std::string& b) {
+    SDL_Surface* sa = SDL_LoadBMP(a.c_str());
+    SDL_Surface* sb = SDL_LoadBMP(b.c_str());
+    SDL_Surface* ra = sa ? SDL_ConvertSurfaceFormat(sa, SDL_PIXELFORMAT_ARGB8888, 0) : nullptr;
+    SDL_Surface* rb = sb ? SDL_ConvertSurfaceFormat(sb, SDL_PIXELFORMAT_ARGB8888, 0) : nullptr;
+    double result = -1;
+    if (ra != nullptr && rb != nullptr && ra->w == rb->w && ra->h == rb->h) {
+        const Uint32* pa = static_cast<const Uint32*>(ra->pixels);
+        const Uint32* pb = static_cast<const Uint32*>(rb->pixels);
+        const int count = ra->w * ra->h;
+        double sum = 0;
+        for (int i = 0; i < count; ++i) {
+            for (int shift : {16, 8, 0}) sum += std::abs(int((pa[i] >> shift) & 255) - int((pb[i] >> shift) & 255));
+        }
+        result = sum / (3.0 * count);
+    }
+    for (SDL_Surface* surface : {sa, sb, ra, rb}) {
+        if (surface != nullptr) SDL_FreeSurface(surface);
+    }
+    return result;
+}
+
 std::string FrameFile(const std::string& dir, int n) {
     char name[64];
     std::snprintf(name, sizeof name, "/frame_%05d.bmp", n);
@@ -51,8 +76,15 @@ TEST(Walkthrough, TitleToSelectionToPlayAndBack) {
     const std::string run = CopyRunFolder(dir);
     const std::string frames = dir.File("frames");
     fs::create_directories(frames);
-    // Key reads: Enter on the title, Enter on the selection, F3 while playing, Esc twice.
-    std::ofstream(dir.File("keys.txt")) << "10 1C\n60 1C\n400 3D\n450 01\n470 01\n";
+    // Key reads: Enter on the title, held through the fade into the selection screen; Enter on
+    // the selection; F3 while playing; Esc held for ten frames leaves the play view; Esc again
+    // on the selection ends the program.
+    std::ofstream keys(dir.File("keys.txt"));
+    for (int read = 10; read <= 45; ++read) keys << read << " 1C\n";
+    keys << "60 1C\n400 3D\n";
+    for (int read = 450; read < 460; ++read) keys << read << " 01\n";
+    keys << "520 01\n";
+    keys.close();
     // Started in its own folder, as `make run` does, so the splash is found too.
     ProgramRunner program(run + "/sorvik", run,
                           {{"XDG_RUNTIME_DIR", dir.Path()},
@@ -63,11 +95,18 @@ TEST(Walkthrough, TitleToSelectionToPlayAndBack) {
     ASSERT_TRUE(program.Started());
     ASSERT_EQ(program.WaitForExit(120s), 0) << ReadFile(run + "/Log.txt");
 
-    // Esc on the selection ends the program long before the frame limit.
+    // The held Esc only left the play view; the later press on the selection ends the program
+    // long before the frame limit.
     int presented = 0;
     while (fs::exists(FrameFile(frames, presented))) ++presented;
-    EXPECT_GT(presented, 400);
+    EXPECT_GT(presented, 515);
     EXPECT_LT(presented, 600);
+
+    // The selection screen shows, unchanged, while the held Enter is let go and after the held Esc:
+    // neither started the pattern nor ended the program.
+    const double selectionChange = Difference(FrameFile(frames, 50), FrameFile(frames, 500));
+    EXPECT_TRUE(selectionChange >= 0 && selectionChange < 1.0) << selectionChange;
+    EXPECT_GT(Difference(FrameFile(frames, 440), FrameFile(frames, 500)), 5.0);  // the play view looks otherwise
 
     // Every screen shows something: splash, title, selection, the play view.
     for (int n : {0, 5, 50, 300, 440}) {
