@@ -69,7 +69,7 @@ void ReadSkinFile(const std::string& folder, const std::string& fileName) {
     slot->thumbnail.file = slot->folder + "/" + slot->thumbnailFile;
     LoadPicture(slot->thumbnail);
     // Only a file that takes its slot counts: the skin keys then never reach a free slot.
-    if (slot->name != "-" && skinCount < kNoteSkinSlots) skinCount += 1;
+    if (slot->name != "-") skinCount += 1;
 }
 
 void SkinFileSearch::OnFileFound() { ReadSkinFile(folder, findData.name); }
