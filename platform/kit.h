@@ -64,7 +64,7 @@ int StartImageMovie(ImageHandle movie, int mode, int flags);  // plays on from w
 int PauseImageMovie(ImageHandle movie, int flags);
 int SeekImageMovie(ImageHandle movie, int milliseconds);
 int IsImageMoviePlaying(ImageHandle movie);       // 1 playing; 0 paused, ended or no movie
-int QueryImageMoviePosition(ImageHandle movie);   // the movie's time in milliseconds
+int QueryImageMoviePosition(ImageHandle movie);   // the movie's time in milliseconds; 0 for a picture
 
 // ---- Fonts and text ------------------------------------------------------------------------
 // face null: the default face; type 2 anti-aliased, 0x22 anti-aliased at eight times and reduced.
