@@ -1,6 +1,7 @@
 // Window, start-up settings and message pump on SDL2.
 #include <SDL.h>
 
+#include "platform/core/clock.h"
 #include "platform/core/instance_lock.h"
 #include "platform/core/kit_state.h"
 #include "platform/core/log_lines.h"
@@ -46,6 +47,7 @@ void WaitWhileInactive() {
     // The active flag follows the events read once per frame by the message pump; polling here
     // would cost a round of event reading on every draw call.
     if (!up || GetSettings().runWhileInactive || active || quit) return;
+    StopClock();
     AudioSetPaused(true);
     MoviesSetPaused(true);
     while (!active && !quit) {
@@ -54,6 +56,7 @@ void WaitWhileInactive() {
     }
     MoviesSetPaused(false);
     AudioSetPaused(false);
+    RestartClock();
 }
 
 void BindCurrentTarget() {

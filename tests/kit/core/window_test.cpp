@@ -2,6 +2,7 @@
 #include <SDL.h>
 
 #include <atomic>
+#include <chrono>
 #include <thread>
 
 #include "platform/core/kit_state.h"
@@ -116,6 +117,35 @@ TEST_F(WindowTest, InactiveWindowHoldsCallsUntilActiveAgain) {
     ReadKeyboardState(keys);
     EXPECT_TRUE(regained.load());  // the read could only return once focus came back
     later.join();
+}
+
+// The time spent waiting for the window is left out of the clock, so a chart does not run
+// ahead of its paused music; before and after the wait the clock runs on as usual.
+TEST_F(WindowTest, ClockStandsStillWhileWaitingForTheWindow) {
+    SetRunWhileInactive(0);
+    ConfigureDisplayMode(64, 32, 32, 60);
+    ASSERT_EQ(InitializePlatform(), 0);
+    PushWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
+    PumpWindowMessages();
+    std::atomic<int> clockDuringWait{-1};
+    const int before = GetMillisecondClock(0);
+    std::thread later([&] {
+        SDL_Delay(200);
+        clockDuringWait = GetMillisecondClock(0);
+        SDL_Delay(200);
+        PushWindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);
+    });
+    const auto waitStart = std::chrono::steady_clock::now();
+    char keys[256];
+    ReadKeyboardState(keys);
+    const auto waited = std::chrono::steady_clock::now() - waitStart;
+    const int after = GetMillisecondClock(0);
+    later.join();
+    ASSERT_GE(waited, std::chrono::milliseconds(350));
+    EXPECT_LT(clockDuringWait.load() - before, 50);
+    EXPECT_LT(after - before, 50) << "the clock ran on while the window was inactive";
+    SDL_Delay(30);
+    EXPECT_GE(GetMillisecondClock(0) - after, 25) << "the clock runs again once the window is back";
 }
 
 TEST_F(WindowTest, RunningInTheBackgroundDoesNotWait) {
