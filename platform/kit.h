@@ -77,7 +77,9 @@ int MeasureTextWidth(const char* text, int characters, FontHandle font, int vert
 // ---- Sound ---------------------------------------------------------------------------------
 SoundHandle LoadSoundFile(const char* path, int buffers, int flags);  // decoded whole into memory
 int StartSoundPlayback(SoundHandle sound, int mode, int fromStart);   // mode 1: in the background
-int SetSoundSamplePosition(std::int64_t frame, SoundHandle sound);    // frames at the file's rate
+// Where the next start that does not restart plays from: frames counted at 44,100 a second,
+// whatever the file's own rate.
+int SetSoundSamplePosition(std::int64_t frame, SoundHandle sound);
 int StopSoundPlayback(SoundHandle sound);          // stops every voice of the sound
 
 // ---- Keyboard and time ---------------------------------------------------------------------
