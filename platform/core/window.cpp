@@ -1,6 +1,8 @@
 // Window, start-up settings and message pump on SDL2.
 #include <SDL.h>
 
+#include <string>
+
 #include "platform/core/clock.h"
 #include "platform/core/instance_lock.h"
 #include "platform/core/kit_state.h"
@@ -83,6 +85,25 @@ void TearDown() {
     up = false;
 }
 
+// SDL falls back to a driver that shows nothing when there is no display; that is fine only
+// when the environment asked for it (tests, a headless run).
+bool RealDisplayOrAskedFor() {
+    const char* current = SDL_GetCurrentVideoDriver();
+    if (current == nullptr) return false;
+    if (SDL_strcasecmp(current, "offscreen") != 0 && SDL_strcasecmp(current, "dummy") != 0) return true;
+    const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+    if (asked == nullptr) return false;
+    std::string list = asked;
+    std::size_t start = 0;
+    while (start <= list.size()) {
+        std::size_t end = list.find(',', start);
+        if (end == std::string::npos) end = list.size();
+        if (SDL_strcasecmp(list.substr(start, end - start).c_str(), current) == 0) return true;
+        start = end + 1;
+    }
+    return false;
+}
+
 SDL_Texture* MakeTarget(SDL_Renderer* renderer, int w, int h) {
     SDL_Texture* t = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
     if (t == nullptr) return nullptr;
@@ -156,6 +177,13 @@ int InitializePlatform() {
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
         kit::Log("Video could not start: %s", SDL_GetError());
         kit::ReleaseInstanceLock();
+        return -1;
+    }
+    if (!kit::RealDisplayOrAskedFor()) {
+        kit::Log("No display to open a window on (SDL fell back to its %s video driver); "
+                 "set SDL_VIDEODRIVER=offscreen to run without one",
+                 SDL_GetCurrentVideoDriver());
+        kit::TearDown();
         return -1;
     }
     int w = s.width;
