@@ -104,6 +104,37 @@ bool RealDisplayOrAskedFor() {
     return false;
 }
 
+// Full screen always shows the whole frame: in the configured display mode where the display
+// can take it, otherwise over the desktop with the frame scaled to fit (black bars where the
+// aspect differs). The renderer's logical size does the scaling; the buffers keep their size.
+void EnterFullScreen(SDL_Window* window, int w, int h, int refreshRate) {
+    SDL_ClearError();
+    SDL_DisplayMode want{SDL_PIXELFORMAT_UNKNOWN, w, h, refreshRate, nullptr};
+    SDL_DisplayMode mode{};
+    const int display = SDL_GetWindowDisplayIndex(window);
+    if (display >= 0 && SDL_GetClosestDisplayMode(display, &want, &mode) != nullptr && mode.w == w && mode.h == h &&
+        SDL_SetWindowDisplayMode(window, &mode) == 0 && SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN) == 0) {
+        int shownW = 0;
+        int shownH = 0;
+        SDL_GetWindowSize(window, &shownW, &shownH);
+        if (shownW == w && shownH == h) {
+            Log("Full screen in display mode %dx%d@%d", mode.w, mode.h, mode.refresh_rate);
+            return;
+        }
+    }
+    const char* why = SDL_GetError();
+    std::string reason = (why != nullptr && *why != '\0') ? why : "the display does not offer it";
+    if (SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
+        Log("Full screen could not be set (%s); showing a window", SDL_GetError());
+        SDL_SetWindowFullscreen(window, 0);
+        return;
+    }
+    SDL_DisplayMode desktop{};
+    if (display >= 0) SDL_GetDesktopDisplayMode(display, &desktop);
+    Log("Display mode %dx%d not available (%s): full screen covers the %dx%d desktop, the frame scaled to fit",
+        w, h, reason.c_str(), desktop.w, desktop.h);
+}
+
 SDL_Texture* MakeTarget(SDL_Renderer* renderer, int w, int h) {
     SDL_Texture* t = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
     if (t == nullptr) return nullptr;
@@ -129,9 +160,15 @@ int SetRunWhileInactive(int enabled) {
     return 0;
 }
 int ChangeWindowMode(int windowed) {
-    GetSettings().windowed = windowed != 0;
+    kit::Settings& s = GetSettings();
+    s.windowed = windowed != 0;
     if (kit::up) {
-        SDL_SetWindowFullscreen(GetVideo().window, windowed ? 0 : SDL_WINDOW_FULLSCREEN);
+        kit::Video& v = GetVideo();
+        if (s.windowed) {
+            SDL_SetWindowFullscreen(v.window, 0);
+        } else {
+            kit::EnterFullScreen(v.window, v.width, v.height, s.refreshRate);
+        }
     }
     return 0;
 }
@@ -193,20 +230,15 @@ int InitializePlatform() {
         w = 640;
         h = 360;
     }
-    Uint32 flags = SDL_WINDOW_SHOWN | (s.windowed ? 0 : SDL_WINDOW_FULLSCREEN);
     kit::Video& v = GetVideo();
-    v.window = SDL_CreateWindow(s.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
+    v.window = SDL_CreateWindow(s.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
+                                SDL_WINDOW_SHOWN);
     if (v.window == nullptr) {
         kit::Log("Window could not be created: %s", SDL_GetError());
         kit::TearDown();
         return -1;
     }
-    if (!s.windowed) {
-        SDL_DisplayMode mode{SDL_PIXELFORMAT_UNKNOWN, w, h, s.refreshRate, nullptr};
-        if (SDL_SetWindowDisplayMode(v.window, &mode) != 0) {
-            kit::Log("Display mode %dx%d@%d refused: %s", w, h, s.refreshRate, SDL_GetError());
-        }
-    }
+    if (!s.windowed) kit::EnterFullScreen(v.window, w, h, s.refreshRate);
     Uint32 rflags = SDL_RENDERER_TARGETTEXTURE | (s.vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
     v.renderer = SDL_CreateRenderer(v.window, -1, rflags | SDL_RENDERER_ACCELERATED);
     if (v.renderer == nullptr) v.renderer = SDL_CreateRenderer(v.window, -1, rflags | SDL_RENDERER_SOFTWARE);
@@ -215,6 +247,8 @@ int InitializePlatform() {
         kit::TearDown();
         return -1;
     }
+    // Whatever size the window ends up with, the frame is shown whole and keeps its aspect.
+    SDL_RenderSetLogicalSize(v.renderer, w, h);
     v.width = w;
     v.height = h;
     v.backBuffer = kit::MakeTarget(v.renderer, w, h);
