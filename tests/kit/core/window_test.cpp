@@ -101,11 +101,16 @@ void PushWindowEvent(Uint8 which) {
     SDL_PushEvent(&e);
 }
 
-TEST_F(WindowTest, InactiveWindowHoldsCallsUntilActiveAgain) {
-    SetRunWhileInactive(0);
+// A small window that has just lost the focus, running in the background or not.
+void StartAndLoseFocus(int runWhileInactive) {
+    SetRunWhileInactive(runWhileInactive);
     ConfigureDisplayMode(64, 32, 32, 60);
     ASSERT_EQ(InitializePlatform(), 0);
     PushWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
+}
+
+TEST_F(WindowTest, InactiveWindowHoldsCallsUntilActiveAgain) {
+    ASSERT_NO_FATAL_FAILURE(StartAndLoseFocus(0));
     PumpWindowMessages();  // the frame's pump sees the focus go
     std::atomic<bool> regained{false};
     std::thread later([&] {
@@ -122,10 +127,7 @@ TEST_F(WindowTest, InactiveWindowHoldsCallsUntilActiveAgain) {
 // The time spent waiting for the window is left out of the clock, so a chart does not run
 // ahead of its paused music; before and after the wait the clock runs on as usual.
 TEST_F(WindowTest, ClockStandsStillWhileWaitingForTheWindow) {
-    SetRunWhileInactive(0);
-    ConfigureDisplayMode(64, 32, 32, 60);
-    ASSERT_EQ(InitializePlatform(), 0);
-    PushWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
+    ASSERT_NO_FATAL_FAILURE(StartAndLoseFocus(0));
     PumpWindowMessages();
     std::atomic<int> clockDuringWait{-1};
     const int before = GetMillisecondClock(0);
@@ -149,10 +151,7 @@ TEST_F(WindowTest, ClockStandsStillWhileWaitingForTheWindow) {
 }
 
 TEST_F(WindowTest, RunningInTheBackgroundDoesNotWait) {
-    SetRunWhileInactive(1);
-    ConfigureDisplayMode(64, 32, 32, 60);
-    ASSERT_EQ(InitializePlatform(), 0);
-    PushWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
+    ASSERT_NO_FATAL_FAILURE(StartAndLoseFocus(1));
     PumpWindowMessages();
     char keys[256];
     EXPECT_EQ(ReadKeyboardState(keys), 0);
