@@ -4,13 +4,13 @@
 
 #include <chrono>
 #include <cmath>
-#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "platform/kit.h"
+#include "tests/kit/core/scoped_env.h"
 #include "tests/kit/core/temp_dir.h"
 #include "tests/kit/sound_fixtures.h"
 
@@ -21,19 +21,16 @@ using sound_fixtures::ReadAll;
 class DemoMix : public ::testing::Test {
 protected:
     void SetUp() override {
-        setenv("SDL_AUDIODRIVER", "disk", 1);
-        setenv("SDL_DISKAUDIOFILE", capture_.c_str(), 1);
+        env_.Set("SDL_AUDIODRIVER", "disk");
+        env_.Set("SDL_DISKAUDIOFILE", capture_);
         SetAllowSecondInstance(1);
         SetLogFileEnabled(0);
         ConfigureDisplayMode(64, 36, 32, 60);
     }
-    void TearDown() override {
-        ShutdownPlatform();
-        setenv("SDL_AUDIODRIVER", "dummy", 1);
-        unsetenv("SDL_DISKAUDIOFILE");
-    }
+    void TearDown() override { ShutdownPlatform(); }
     TempDir dir_;
     std::string capture_ = dir_.File("mix.raw");
+    ScopedEnv env_;
 };
 
 // Four seconds of one of the song's loudest passages with a clap every tenth of a second, as

@@ -4,13 +4,13 @@
 #include <SDL.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <memory>
 #include <string>
 
 #include "platform/core/kit_state.h"
 #include "platform/core/log_lines.h"
 #include "platform/kit.h"
+#include "tests/kit/core/scoped_env.h"
 #include "tests/kit/core/temp_dir.h"
 #include "tests/kit/core/xvfb_display.h"
 
@@ -22,41 +22,6 @@ bool LogSays(const std::string& text) {
     }
     return false;
 }
-
-// Points SDL at the test's own X display for the test's lifetime.
-class OnXvfb {
-public:
-    explicit OnXvfb(const XvfbDisplay& display) {
-        Save("DISPLAY", display_);
-        Save("SDL_VIDEODRIVER", driver_);
-        setenv("DISPLAY", display.Name().c_str(), 1);
-        setenv("SDL_VIDEODRIVER", "x11", 1);
-    }
-    ~OnXvfb() {
-        Restore("DISPLAY", display_);
-        Restore("SDL_VIDEODRIVER", driver_);
-    }
-
-private:
-    struct Saved {
-        bool set = false;
-        std::string value;
-    };
-    static void Save(const char* name, Saved& s) {
-        const char* v = std::getenv(name);
-        s.set = v != nullptr;
-        s.value = v ? v : "";
-    }
-    static void Restore(const char* name, const Saved& s) {
-        if (s.set) {
-            setenv(name, s.value.c_str(), 1);
-        } else {
-            unsetenv(name);
-        }
-    }
-    Saved display_;
-    Saved driver_;
-};
 
 // The frame: red, with an 8x8 green square at its top-left corner and a blue one at its
 // bottom-right corner.
@@ -103,7 +68,7 @@ protected:
         ShutdownPlatform();  // before the display goes
         ChangeWindowMode(1);
         SetPresentVSync(1);
-        on_.reset();
+        env_.reset();
         display_.reset();
     }
     // False with the reason when no virtual display can be started here.
@@ -113,13 +78,15 @@ protected:
             *why = display_->WhyNot();
             return false;
         }
-        on_ = std::make_unique<OnXvfb>(*display_);
+        env_ = std::make_unique<ScopedEnv>();
+        env_->Set("DISPLAY", display_->Name());
+        env_->Set("SDL_VIDEODRIVER", "x11");
         return true;
     }
 
 private:
     std::unique_ptr<XvfbDisplay> display_;
-    std::unique_ptr<OnXvfb> on_;
+    std::unique_ptr<ScopedEnv> env_;
 };
 
 // A display whose only mode is the configured size: the window takes that mode.

@@ -3,10 +3,13 @@
 
 #include <atomic>
 #include <chrono>
+#include <string>
 #include <thread>
 
 #include "platform/core/kit_state.h"
+#include "platform/core/log_lines.h"
 #include "platform/kit.h"
+#include "tests/kit/core/scoped_env.h"
 
 namespace {
 
@@ -157,6 +160,24 @@ TEST_F(WindowTest, RunningInTheBackgroundDoesNotWait) {
     EXPECT_EQ(ReadKeyboardState(keys), 0);
     EXPECT_EQ(PresentFrame(), 0);
     SetRunWhileInactive(0);
+}
+
+// Without a display SDL falls back to a driver that shows nothing: start-up must fail and say
+// why, unless that driver was asked for.
+TEST_F(WindowTest, NoDisplayFailsStartUpUnlessAHeadlessDriverWasAskedFor) {
+    ScopedEnv env;
+    env.Clear("DISPLAY");
+    env.Clear("WAYLAND_DISPLAY");
+    env.Clear("SDL_VIDEODRIVER");
+    kit::ClearRecentLogLines();
+    EXPECT_EQ(InitializePlatform(), -1);
+    bool said = false;
+    for (const std::string& line : kit::RecentLogLines()) said = said || line.find("No display") == 0;
+    EXPECT_TRUE(said);
+    EXPECT_EQ(PumpWindowMessages(), -1) << "nothing stays up";
+
+    env.Set("SDL_VIDEODRIVER", "offscreen");
+    EXPECT_EQ(InitializePlatform(), 0);
 }
 
 TEST(Clock, RunsForwardWithin31Bits) {
