@@ -47,12 +47,12 @@ TEST_F(DemoMix, MusicAndClapsSumWithoutClipping) {
     }
     ASSERT_EQ(SetSoundSamplePosition(std::int64_t{40} * 44100, music), 0);
     ASSERT_EQ(StartSoundPlayback(music, 1, 0), 0);
-    const auto start = std::chrono::steady_clock::now();
+    // Claps never closer than a tenth of a second, even when this thread is late.
     for (int i = 0; i < 40; ++i) {
-        std::this_thread::sleep_until(start + std::chrono::milliseconds(100 * i));
         StartSoundPlayback(claps[i % 4], 1, 1);
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
-    std::this_thread::sleep_until(start + std::chrono::milliseconds(4200));
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
     ShutdownPlatform();  // closes the device: the capture is complete
 
     // The device runs on 32-bit float stereo.
