@@ -64,7 +64,7 @@ int StartImageMovie(ImageHandle movie, int mode, int flags);  // plays on from w
 int PauseImageMovie(ImageHandle movie, int flags);
 int SeekImageMovie(ImageHandle movie, int milliseconds);
 int IsImageMoviePlaying(ImageHandle movie);       // 1 playing; 0 paused, ended or no movie
-int QueryImageMoviePosition(ImageHandle movie);   // the movie's time in milliseconds
+int QueryImageMoviePosition(ImageHandle movie);   // the movie's time in milliseconds; 0 for a picture
 
 // ---- Fonts and text ------------------------------------------------------------------------
 // face null: the default face; type 2 anti-aliased, 0x22 anti-aliased at eight times and reduced.
@@ -77,7 +77,9 @@ int MeasureTextWidth(const char* text, int characters, FontHandle font, int vert
 // ---- Sound ---------------------------------------------------------------------------------
 SoundHandle LoadSoundFile(const char* path, int buffers, int flags);  // decoded whole into memory
 int StartSoundPlayback(SoundHandle sound, int mode, int fromStart);   // mode 1: in the background
-int SetSoundSamplePosition(std::int64_t frame, SoundHandle sound);    // frames at the file's rate
+// Where the next start that does not restart plays from: frames counted at 44,100 a second,
+// whatever the file's own rate.
+int SetSoundSamplePosition(std::int64_t frame, SoundHandle sound);
 int StopSoundPlayback(SoundHandle sound);          // stops every voice of the sound
 
 // ---- Keyboard and time ---------------------------------------------------------------------

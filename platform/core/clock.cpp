@@ -1,4 +1,5 @@
 #include <chrono>
+#include <mutex>
 
 #include "platform/core/clock.h"
 #include "platform/core/test_switches.h"
@@ -6,11 +7,30 @@
 
 namespace kit {
 namespace {
-const auto kitStart = std::chrono::steady_clock::now();
+using Clock = std::chrono::steady_clock;
+const auto kitStart = Clock::now();
 long long presentedFrames = 0;
+std::mutex stopMutex;  // movie threads read the clock too
+Clock::duration stoodStill{};  // time spent stopped, left out of the clock
+bool stopped = false;
+Clock::time_point stoppedAt;
 }  // namespace
 
 void CountPresentedFrame() { ++presentedFrames; }
+
+void StopClock() {
+    std::lock_guard<std::mutex> lock(stopMutex);
+    if (stopped) return;
+    stopped = true;
+    stoppedAt = Clock::now();
+}
+
+void RestartClock() {
+    std::lock_guard<std::mutex> lock(stopMutex);
+    if (!stopped) return;
+    stopped = false;
+    stoodStill += Clock::now() - stoppedAt;
+}
 }  // namespace kit
 
 int GetMillisecondClock(int) {
@@ -18,9 +38,9 @@ int GetMillisecondClock(int) {
     if (kit::GetTestSwitches().frameMs > 0) {
         ms = kit::presentedFrames * kit::GetTestSwitches().frameMs;
     } else {
-        ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() -
-                                                                   kit::kitStart)
-                 .count();
+        std::lock_guard<std::mutex> lock(kit::stopMutex);
+        const auto now = kit::stopped ? kit::stoppedAt : kit::Clock::now();
+        ms = std::chrono::duration_cast<std::chrono::milliseconds>(now - kit::kitStart - kit::stoodStill).count();
     }
     return static_cast<int>(ms & 0x7FFFFFFF);
 }

@@ -54,7 +54,8 @@ void PollEvents();
 // Points drawing at the current target (back buffer or visible buffer).
 void BindCurrentTarget();
 
-// The log file "Log.txt" in the working directory, when switched on.
+// A kit log line: always to standard error, and to "Log.txt" in the working directory when
+// the log file is switched on.
 void Log(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
 }  // namespace kit

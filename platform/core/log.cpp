@@ -25,6 +25,8 @@ void Log(const char* format, ...) {
     va_end(args);
 
     std::lock_guard<std::mutex> lock(logMutex);
+    // A user starting the program from a terminal sees why it did not come up.
+    std::fprintf(stderr, "%s\n", line);
     recent.emplace_back(line);
     if (recent.size() > kRecentLines) recent.pop_front();
     if (!GetSettings().logFile) return;

@@ -1,6 +1,9 @@
 // Window, start-up settings and message pump on SDL2.
 #include <SDL.h>
 
+#include <string>
+
+#include "platform/core/clock.h"
 #include "platform/core/instance_lock.h"
 #include "platform/core/kit_state.h"
 #include "platform/core/log_lines.h"
@@ -46,6 +49,7 @@ void WaitWhileInactive() {
     // The active flag follows the events read once per frame by the message pump; polling here
     // would cost a round of event reading on every draw call.
     if (!up || GetSettings().runWhileInactive || active || quit) return;
+    StopClock();
     AudioSetPaused(true);
     MoviesSetPaused(true);
     while (!active && !quit) {
@@ -54,6 +58,7 @@ void WaitWhileInactive() {
     }
     MoviesSetPaused(false);
     AudioSetPaused(false);
+    RestartClock();
 }
 
 void BindCurrentTarget() {
@@ -78,6 +83,56 @@ void TearDown() {
     SDL_Quit();
     ReleaseInstanceLock();
     up = false;
+}
+
+// SDL falls back to a driver that shows nothing when there is no display; that is fine only
+// when the environment asked for it (tests, a headless run).
+bool RealDisplayOrAskedFor() {
+    const char* current = SDL_GetCurrentVideoDriver();
+    if (current == nullptr) return false;
+    if (SDL_strcasecmp(current, "offscreen") != 0 && SDL_strcasecmp(current, "dummy") != 0) return true;
+    const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+    if (asked == nullptr) return false;
+    std::string list = asked;
+    std::size_t start = 0;
+    while (start <= list.size()) {
+        std::size_t end = list.find(',', start);
+        if (end == std::string::npos) end = list.size();
+        if (SDL_strcasecmp(list.substr(start, end - start).c_str(), current) == 0) return true;
+        start = end + 1;
+    }
+    return false;
+}
+
+// Full screen always shows the whole frame: in the configured display mode where the display
+// can take it, otherwise over the desktop with the frame scaled to fit (black bars where the
+// aspect differs). The renderer's logical size does the scaling; the buffers keep their size.
+void EnterFullScreen(SDL_Window* window, int w, int h, int refreshRate) {
+    SDL_ClearError();
+    SDL_DisplayMode want{SDL_PIXELFORMAT_UNKNOWN, w, h, refreshRate, nullptr};
+    SDL_DisplayMode mode{};
+    const int display = SDL_GetWindowDisplayIndex(window);
+    if (display >= 0 && SDL_GetClosestDisplayMode(display, &want, &mode) != nullptr && mode.w == w && mode.h == h &&
+        SDL_SetWindowDisplayMode(window, &mode) == 0 && SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN) == 0) {
+        int shownW = 0;
+        int shownH = 0;
+        SDL_GetWindowSize(window, &shownW, &shownH);
+        if (shownW == w && shownH == h) {
+            Log("Full screen in display mode %dx%d@%d", mode.w, mode.h, mode.refresh_rate);
+            return;
+        }
+    }
+    const char* why = SDL_GetError();
+    std::string reason = (why != nullptr && *why != '\0') ? why : "the display does not offer it";
+    if (SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
+        Log("Full screen could not be set (%s); showing a window", SDL_GetError());
+        SDL_SetWindowFullscreen(window, 0);
+        return;
+    }
+    SDL_DisplayMode desktop{};
+    if (display >= 0) SDL_GetDesktopDisplayMode(display, &desktop);
+    Log("Display mode %dx%d not available (%s): full screen covers the %dx%d desktop, the frame scaled to fit",
+        w, h, reason.c_str(), desktop.w, desktop.h);
 }
 
 SDL_Texture* MakeTarget(SDL_Renderer* renderer, int w, int h) {
@@ -105,9 +160,15 @@ int SetRunWhileInactive(int enabled) {
     return 0;
 }
 int ChangeWindowMode(int windowed) {
-    GetSettings().windowed = windowed != 0;
+    kit::Settings& s = GetSettings();
+    s.windowed = windowed != 0;
     if (kit::up) {
-        SDL_SetWindowFullscreen(GetVideo().window, windowed ? 0 : SDL_WINDOW_FULLSCREEN);
+        kit::Video& v = GetVideo();
+        if (s.windowed) {
+            SDL_SetWindowFullscreen(v.window, 0);
+        } else {
+            kit::EnterFullScreen(v.window, v.width, v.height, s.refreshRate);
+        }
     }
     return 0;
 }
@@ -155,6 +216,13 @@ int InitializePlatform() {
         kit::ReleaseInstanceLock();
         return -1;
     }
+    if (!kit::RealDisplayOrAskedFor()) {
+        kit::Log("No display to open a window on (SDL fell back to its %s video driver); "
+                 "set SDL_VIDEODRIVER=offscreen to run without one",
+                 SDL_GetCurrentVideoDriver());
+        kit::TearDown();
+        return -1;
+    }
     int w = s.width;
     int h = s.height;
     if (w <= 0 || h <= 0) {
@@ -162,20 +230,15 @@ int InitializePlatform() {
         w = 640;
         h = 360;
     }
-    Uint32 flags = SDL_WINDOW_SHOWN | (s.windowed ? 0 : SDL_WINDOW_FULLSCREEN);
     kit::Video& v = GetVideo();
-    v.window = SDL_CreateWindow(s.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
+    v.window = SDL_CreateWindow(s.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
+                                SDL_WINDOW_SHOWN);
     if (v.window == nullptr) {
         kit::Log("Window could not be created: %s", SDL_GetError());
         kit::TearDown();
         return -1;
     }
-    if (!s.windowed) {
-        SDL_DisplayMode mode{SDL_PIXELFORMAT_UNKNOWN, w, h, s.refreshRate, nullptr};
-        if (SDL_SetWindowDisplayMode(v.window, &mode) != 0) {
-            kit::Log("Display mode %dx%d@%d refused: %s", w, h, s.refreshRate, SDL_GetError());
-        }
-    }
+    if (!s.windowed) kit::EnterFullScreen(v.window, w, h, s.refreshRate);
     Uint32 rflags = SDL_RENDERER_TARGETTEXTURE | (s.vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
     v.renderer = SDL_CreateRenderer(v.window, -1, rflags | SDL_RENDERER_ACCELERATED);
     if (v.renderer == nullptr) v.renderer = SDL_CreateRenderer(v.window, -1, rflags | SDL_RENDERER_SOFTWARE);
@@ -184,6 +247,8 @@ int InitializePlatform() {
         kit::TearDown();
         return -1;
     }
+    // Whatever size the window ends up with, the frame is shown whole and keeps its aspect.
+    SDL_RenderSetLogicalSize(v.renderer, w, h);
     v.width = w;
     v.height = h;
     v.backBuffer = kit::MakeTarget(v.renderer, w, h);

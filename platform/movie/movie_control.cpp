@@ -121,6 +121,7 @@ int IsImageMoviePlaying(ImageHandle movie) {
 int QueryImageMoviePosition(ImageHandle movie) {
     bool valid = false;
     kit::MovieSource* m = kit::MovieOf(movie, &valid);
-    if (m == nullptr) return -1;
+    // A still picture named as a movie stands at its start.
+    if (m == nullptr) return valid ? 0 : -1;
     return m->PositionMs();
 }

@@ -16,6 +16,8 @@ namespace {
 
 // More voices than this buy nothing audible and only cost mixing time.
 constexpr int kMaxVoices = 64;
+// The rate at which SetSoundSamplePosition counts.
+constexpr std::int64_t kPositionRate = 44100;
 
 struct SoundEntry {
     std::shared_ptr<SoundVoices> voices;
@@ -80,8 +82,14 @@ int StartSoundPlayback(SoundHandle sound, int, int fromStart) {
 int SetSoundSamplePosition(std::int64_t frame, SoundHandle sound) {
     kit::SoundEntry* e = kit::Sounds().Get(sound);
     if (e == nullptr) return -1;
-    // Before the start is the start; past the end, a start plays nothing.
-    e->startFrame = std::clamp<std::int64_t>(frame, 0, e->voices->Data().Frames());
+    // The position counts 44,100 frames a second whatever the file's rate, so that a start
+    // from the middle meets the same moment of the song at any rate. Before the start is the
+    // start; past the end, a start plays nothing.
+    const kit::Pcm& pcm = e->voices->Data();
+    const std::int64_t frames = pcm.Frames();
+    const std::int64_t limit = frames * kit::kPositionRate / pcm.rate + 1;  // anything past it is the end
+    const std::int64_t at = std::clamp<std::int64_t>(frame, 0, limit);
+    e->startFrame = std::min(at * pcm.rate / kit::kPositionRate, frames);
     return 0;
 }
 

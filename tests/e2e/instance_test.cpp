@@ -34,6 +34,32 @@ TEST(Program, WindowHasTheSizeTheSettingsGive) {
     EXPECT_NE(ReadFile(dir.File("Log.txt")).find("window 480x360"), std::string::npos) << ReadFile(dir.File("Log.txt"));
 }
 
+// With no display and no driver asked for, the program must not run on invisibly: start-up
+// fails with the failed-start exit status and says why on standard error.
+TEST(Program, NoDisplayEndsStartUpWithAReason) {
+    TempDir dir;
+    const std::string err = dir.File("stderr.txt");
+    ProgramRunner program(SORVIK_PROGRAM, dir.Path(), {{"XDG_RUNTIME_DIR", dir.Path()}, {"SORVIK_MAX_FRAMES", "3"}},
+                          {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}, err);
+    ASSERT_TRUE(program.Started());
+    EXPECT_EQ(program.WaitForExit(20s), 255);
+    const std::string said = ReadFile(err);
+    EXPECT_TRUE(said.find("No display") != std::string::npos || said.find("Video could not start") != std::string::npos)
+        << said;
+    EXPECT_EQ(ReadFile(dir.File("Log.txt")).find("Video driver"), std::string::npos);
+}
+
+// Asking for the offscreen driver is a headless run, not a missing display.
+TEST(Program, OffscreenDriverAskedForStarts) {
+    TempDir dir;
+    ProgramRunner program(SORVIK_PROGRAM, dir.Path(),
+                          {{"XDG_RUNTIME_DIR", dir.Path()}, {"SORVIK_MAX_FRAMES", "3"}, {"SDL_VIDEODRIVER", "offscreen"}},
+                          {"DISPLAY", "WAYLAND_DISPLAY"});
+    ASSERT_TRUE(program.Started());
+    EXPECT_EQ(program.WaitForExit(20s), 0);
+    EXPECT_NE(ReadFile(dir.File("Log.txt")).find("Video driver offscreen"), std::string::npos);
+}
+
 TEST(Program, NoLogFileWhenSwitchedOff) {
     TempDir dir;
     dir.Write("config.ini", "outputlog=0\r\n");

@@ -1,11 +1,13 @@
 // Starts the real program as a child process in a folder of the test's choosing.
 #pragma once
 
+#include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <map>
@@ -18,13 +20,17 @@ extern char** environ;
 
 class ProgramRunner {
 public:
-    // Starts `program` with `workDir` as its working directory and extra environment values.
+    // Starts `program` with `workDir` as its working directory and extra environment values;
+    // the variables named in `unset` are left out, and standard error goes to `stderrPath`
+    // when one is given.
     ProgramRunner(const std::string& program, const std::string& workDir,
-                  const std::map<std::string, std::string>& env) {
+                  const std::map<std::string, std::string>& env, const std::vector<std::string>& unset = {},
+                  const std::string& stderrPath = "") {
         std::vector<std::string> vars;
         for (char** e = environ; *e != nullptr; ++e) {
             std::string v = *e;
-            if (env.count(v.substr(0, v.find('='))) == 0) vars.push_back(v);
+            std::string name = v.substr(0, v.find('='));
+            if (env.count(name) == 0 && std::find(unset.begin(), unset.end(), name) == unset.end()) vars.push_back(v);
         }
         for (const auto& [k, v] : env) vars.push_back(k + "=" + v);
         std::vector<char*> envp;
@@ -35,6 +41,9 @@ public:
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_addchdir_np(&actions, workDir.c_str());
+        if (!stderrPath.empty()) {
+            posix_spawn_file_actions_addopen(&actions, 2, stderrPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        }
         if (posix_spawn(&pid_, program.c_str(), &actions, nullptr, argv, envp.data()) != 0) pid_ = -1;
         posix_spawn_file_actions_destroy(&actions);
     }

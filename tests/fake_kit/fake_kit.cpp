@@ -355,7 +355,8 @@ int IsImageMoviePlaying(ImageHandle h) {
 int QueryImageMoviePosition(ImageHandle h) {
     Record("QueryImageMoviePosition", {Num(h)});
     fake::Loaded* l = fake::Live(h);
-    return (l != nullptr && l->movie) ? l->position : -1;
+    if (l == nullptr) return -1;
+    return l->movie ? l->position : 0;
 }
 
 // ---- Fonts -------------------------------------------------------------------------------

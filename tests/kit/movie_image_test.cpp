@@ -91,7 +91,7 @@ TEST_F(MovieImage, PicturesAndInvalidHandlesAreNoMovies) {
     EXPECT_EQ(StartImageMovie(picture, 1, 0), -1);
     EXPECT_EQ(PauseImageMovie(picture, 0), -1);
     EXPECT_EQ(SeekImageMovie(picture, 10), -1);
-    EXPECT_EQ(QueryImageMoviePosition(picture), -1);
+    EXPECT_EQ(QueryImageMoviePosition(picture), 0);  // a picture stands at its start
     for (ImageHandle bad : {-1, 0, 999999}) {
         EXPECT_EQ(IsImageMoviePlaying(bad), -1);
         EXPECT_EQ(StartImageMovie(bad, 1, 0), -1);

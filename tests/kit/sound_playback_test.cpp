@@ -66,11 +66,11 @@ TEST_F(SoundPlayback, StartsFromTheBeginningOrFromTheFrameSet) {
     EXPECT_EQ(Render(2), (std::vector<float>{1234, 1235}));
 }
 
-TEST_F(SoundPlayback, PositionsCountAtTheFilesOwnRate) {
+TEST_F(SoundPlayback, LowerRatesAreStretchedToTheOutputRate) {
     // 22050 Hz on a 44100 Hz mixer: every sample lasts two output frames, the second one halfway.
     SoundHandle h = Load(22050, 3000, 1, Ramp);
     ASSERT_GE(h, 0);
-    ASSERT_EQ(SetSoundSamplePosition(2000, h), 0);
+    ASSERT_EQ(SetSoundSamplePosition(4000, h), 0);  // 44.1 kHz frames: frame 2000 of this file
     ASSERT_EQ(StartSoundPlayback(h, 1, 0), 0);
     EXPECT_EQ(Render(4), (std::vector<float>{2000, 2000.5f, 2001, 2001.5f}));
     // The rest of the 1000 frames takes 2000 output frames, then the sound ends.
@@ -80,6 +80,36 @@ TEST_F(SoundPlayback, PositionsCountAtTheFilesOwnRate) {
     EXPECT_EQ(kit::sound_test::PlayingVoices(h), 0);
     EXPECT_EQ(Render(4), (std::vector<float>{0, 0, 0, 0}));
 }
+
+// A position counts 44,100 frames a second whatever the file's rate, so a start from the middle
+// meets the same moment of the song in every file.
+struct RateCase {
+    const char* name;
+    int rate;
+    std::int64_t position;  // in 44.1 kHz frames
+    float firstSample;      // the file's frame at that moment (the ramp's value)
+};
+
+class PositionRate : public SoundPlayback, public ::testing::WithParamInterface<RateCase> {};
+
+std::int16_t LongRamp(int i) { return static_cast<std::int16_t>(i % 30000); }
+
+TEST_P(PositionRate, StartsAtTheSameMomentOfTheSong) {
+    const RateCase& c = GetParam();
+    SoundHandle h = Load(c.rate, c.rate * 2, 1, LongRamp);
+    ASSERT_GE(h, 0);
+    ASSERT_EQ(SetSoundSamplePosition(c.position, h), 0);
+    ASSERT_EQ(StartSoundPlayback(h, 1, 0), 0);
+    EXPECT_EQ(Render(1), (std::vector<float>{c.firstSample}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Rates, PositionRate,
+                         ::testing::Values(RateCase{"At44100Tenth", 44100, 4410, 4410},
+                                           RateCase{"At48000Tenth", 48000, 4410, 4800},
+                                           RateCase{"At22050Tenth", 22050, 4410, 2205},
+                                           RateCase{"At48000OneAndAHalf", 48000, 66150, 72000 % 30000},
+                                           RateCase{"At22050OneAndAHalf", 22050, 66150, 33075 % 30000}),
+                         [](const ::testing::TestParamInfo<RateCase>& info) { return std::string(info.param.name); });
 
 TEST_F(SoundPlayback, PositionsOutsideTheSoundAreClamped) {
     SoundHandle h = Load(44100, 100, 1, Ramp);

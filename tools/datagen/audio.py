@@ -14,6 +14,11 @@ import chart
 
 SR = 44100
 RNG = np.random.default_rng(20240607)
+# Peaks of the song (about -6 dBFS once encoded: Vorbis adds some 1.5 dB on transients) and
+# of the hand-clap (about -7 dBFS): a clap on top of the loudest moment of the song still stays
+# below full scale.
+MUSIC_PEAK = 0.43
+CLAP_PEAK = 0.45
 
 
 def midi_hz(m):
@@ -31,10 +36,10 @@ def noise(n):
 
 def band(sig, lo, hi):
     """Band-limits a short signal through its spectrum."""
-    spec = np.fft.rfft(sig)
+    spectrum = np.fft.rfft(sig)
     f = np.fft.rfftfreq(len(sig), 1.0 / SR)
-    spec[(f < lo) | (f > hi)] = 0
-    return np.fft.irfft(spec, len(sig))
+    spectrum[(f < lo) | (f > hi)] = 0
+    return np.fft.irfft(spectrum, len(sig))
 
 
 def saw(freq, n, cutoff=3000.0, detune_phase=0.0):
@@ -381,8 +386,10 @@ def master(mix):
         duck[i:j] *= 1 - 0.55 * np.exp(-(t_all[i:j] - tk) * 9)
     out = mix.dry + mix.duck * duck + reverb(mix.wet)
     out = np.tanh(out * 1.1) / 1.1
+    # Headroom: the hand-claps are added on top of the music while it plays, and the sum must
+    # not clip (the encoder's overshoot stays well inside it too).
     peak = np.max(np.abs(out))
-    out *= 0.9 / peak
+    out *= MUSIC_PEAK / peak
     fade = int(1.5 * SR)
     out[:, -fade:] *= np.linspace(1, 0, fade)
     return out
@@ -404,7 +411,7 @@ def make_handclap(path):
     s = clap_sound(1.0, length=0.28)
     fade = int(0.03 * SR)
     s[-fade:] *= np.linspace(1, 0, fade)
-    s *= 0.89 / np.max(np.abs(s))
+    s *= CLAP_PEAK / np.max(np.abs(s))
     write_wav(path, s, 1)
 
 

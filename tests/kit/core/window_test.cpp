@@ -2,10 +2,14 @@
 #include <SDL.h>
 
 #include <atomic>
+#include <chrono>
+#include <string>
 #include <thread>
 
 #include "platform/core/kit_state.h"
+#include "platform/core/log_lines.h"
 #include "platform/kit.h"
+#include "tests/kit/core/scoped_env.h"
 
 namespace {
 
@@ -100,11 +104,16 @@ void PushWindowEvent(Uint8 which) {
     SDL_PushEvent(&e);
 }
 
-TEST_F(WindowTest, InactiveWindowHoldsCallsUntilActiveAgain) {
-    SetRunWhileInactive(0);
+// A small window that has just lost the focus, running in the background or not.
+void StartAndLoseFocus(int runWhileInactive) {
+    SetRunWhileInactive(runWhileInactive);
     ConfigureDisplayMode(64, 32, 32, 60);
     ASSERT_EQ(InitializePlatform(), 0);
     PushWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
+}
+
+TEST_F(WindowTest, InactiveWindowHoldsCallsUntilActiveAgain) {
+    ASSERT_NO_FATAL_FAILURE(StartAndLoseFocus(0));
     PumpWindowMessages();  // the frame's pump sees the focus go
     std::atomic<bool> regained{false};
     std::thread later([&] {
@@ -118,16 +127,57 @@ TEST_F(WindowTest, InactiveWindowHoldsCallsUntilActiveAgain) {
     later.join();
 }
 
+// The time spent waiting for the window is left out of the clock, so a chart does not run
+// ahead of its paused music; before and after the wait the clock runs on as usual.
+TEST_F(WindowTest, ClockStandsStillWhileWaitingForTheWindow) {
+    ASSERT_NO_FATAL_FAILURE(StartAndLoseFocus(0));
+    PumpWindowMessages();
+    std::atomic<int> clockDuringWait{-1};
+    const int before = GetMillisecondClock(0);
+    std::thread later([&] {
+        SDL_Delay(200);
+        clockDuringWait = GetMillisecondClock(0);
+        SDL_Delay(200);
+        PushWindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);
+    });
+    const auto waitStart = std::chrono::steady_clock::now();
+    char keys[256];
+    ReadKeyboardState(keys);
+    const auto waited = std::chrono::steady_clock::now() - waitStart;
+    const int after = GetMillisecondClock(0);
+    later.join();
+    ASSERT_GE(waited, std::chrono::milliseconds(350));
+    EXPECT_LT(clockDuringWait.load() - before, 50);
+    EXPECT_LT(after - before, 50) << "the clock ran on while the window was inactive";
+    SDL_Delay(30);
+    EXPECT_GE(GetMillisecondClock(0) - after, 25) << "the clock runs again once the window is back";
+}
+
 TEST_F(WindowTest, RunningInTheBackgroundDoesNotWait) {
-    SetRunWhileInactive(1);
-    ConfigureDisplayMode(64, 32, 32, 60);
-    ASSERT_EQ(InitializePlatform(), 0);
-    PushWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
+    ASSERT_NO_FATAL_FAILURE(StartAndLoseFocus(1));
     PumpWindowMessages();
     char keys[256];
     EXPECT_EQ(ReadKeyboardState(keys), 0);
     EXPECT_EQ(PresentFrame(), 0);
     SetRunWhileInactive(0);
+}
+
+// Without a display SDL falls back to a driver that shows nothing: start-up must fail and say
+// why, unless that driver was asked for.
+TEST_F(WindowTest, NoDisplayFailsStartUpUnlessAHeadlessDriverWasAskedFor) {
+    ScopedEnv env;
+    env.Clear("DISPLAY");
+    env.Clear("WAYLAND_DISPLAY");
+    env.Clear("SDL_VIDEODRIVER");
+    kit::ClearRecentLogLines();
+    EXPECT_EQ(InitializePlatform(), -1);
+    bool said = false;
+    for (const std::string& line : kit::RecentLogLines()) said = said || line.find("No display") == 0;
+    EXPECT_TRUE(said);
+    EXPECT_EQ(PumpWindowMessages(), -1) << "nothing stays up";
+
+    env.Set("SDL_VIDEODRIVER", "offscreen");
+    EXPECT_EQ(InitializePlatform(), 0);
 }
 
 TEST(Clock, RunsForwardWithin31Bits) {

@@ -201,6 +201,28 @@ TEST_F(BackgroundTest, RunningMovieFillsTheCanvasAndPausesWhenItsTimeRunsBack) {
     EXPECT_EQ(lastMovieTime, 40);
 }
 
+// A movie key naming a still picture: its position reads 0, so after one pause the time seen
+// stays 0 and the picture is never paused again.
+TEST_F(FrameTest, StillPictureNamedAsMovieSettlesAtZero) {
+    fake::SetImageSize("./patterns/still.png", 64, 64);
+    LoadChart({"bpm:120", "bga:still.png"});
+    playing = 1;
+    movieStarted = 1;
+    lastMovieTime = 300;
+    const std::string h = H(movieImage.handle);
+    fake::ClearCalls();
+    DrawBackground();
+    EXPECT_EQ(fake::CallTextsOf({"QueryImageMoviePosition", "PauseImageMovie"}),
+              Texts({"QueryImageMoviePosition(" + h + ")", "PauseImageMovie(" + h + ",0)",
+                     "QueryImageMoviePosition(" + h + ")"}));
+    EXPECT_EQ(lastMovieTime, 0);
+    movieStarted = 1;
+    fake::ClearCalls();
+    DrawBackground();
+    EXPECT_EQ(fake::CountCalls("PauseImageMovie"), 0);
+    EXPECT_EQ(lastMovieTime, 0);
+}
+
 TEST_F(FrameTest, PatternWithoutMovieShowsItsBackgroundWhilePlaying) {
     LoadChart({"bpm:120"});
     playing = 1;
