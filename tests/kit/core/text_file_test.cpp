@@ -3,8 +3,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/log_lines.h"
 #include "platform/kit.h"
 #include "platform/text/text_decode.h"
+#include "platform/text/text_file.h"
 #include "tests/kit/core/temp_dir.h"
 
 namespace {
@@ -19,7 +21,7 @@ std::vector<std::string> ReadAll(const std::string& path, int size = 256) {
         int n = ReadTextLine(buffer.data(), size, f);
         EXPECT_EQ(n, static_cast<int>(std::string(buffer.data()).size()));
         lines.emplace_back(buffer.data());
-        if (lines.size() > 10000) break;
+        if (lines.size() > 1000000) break;  // a reader that never ends
     }
     CloseTextFile(f);
     return lines;
@@ -49,7 +51,11 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{"CrLf", "a=1\r\nb=2\r\n", {"a=1", "b=2"}},
         LineCase{"NoFinalLineEnd", "a=1\r\nb=2", {"a=1", "b=2"}},
         LineCase{"EmptyLinesKept", "a\r\n\r\nb\r\n", {"a", "", "b"}},
-        LineCase{"LfOnlyStaysInLine", "a=1\nb=2\n", {"a=1\nb=2\n"}},
+        LineCase{"LfOnlyEndsLine", "a=1\nb=2\n", {"a=1", "b=2"}},
+        LineCase{"LfOnlyNoFinalLineEnd", "a=1\nb=2", {"a=1", "b=2"}},
+        LineCase{"EmptyLfLinesKept", "a\n\nb", {"a", "", "b"}},
+        LineCase{"MixedLineEnds", "a\r\nb\nc\r\n\nd", {"a", "b", "c", "", "d"}},
+        LineCase{"CrBeforeCrLfStays", "a\r\r\nb", {"a\r", "b"}},
         LineCase{"LoneCrStaysInLine", "a\rb\r\nc", {"a\rb", "c"}},
         LineCase{"NulEndsLine", std::string("ab\0cd\r\n", 7), {"ab", "cd"}},
         LineCase{"Utf8Mark", "\xEF\xBB\xBFkey=\xE3\x81\x82\r\n", {"key=\xE3\x81\x82"}},
@@ -71,8 +77,21 @@ TEST(TextReader, LongLineComesInPiecesOf255Bytes) {
 
 TEST(TextReader, LineOfExactlyTheLimitEndsThere) {
     TempDir dir;
-    std::string path = dir.Write("exact.txt", std::string(255, 'y') + "\r\nz\r\n");
-    EXPECT_EQ(ReadAll(path), (Lines{std::string(255, 'y'), "z"}));
+    for (const char* end : {"\r\n", "\n"}) {
+        std::string path = dir.Write("exact.txt", std::string(255, 'y') + end + "z" + end);
+        EXPECT_EQ(ReadAll(path), (Lines{std::string(255, 'y'), "z"})) << (end[0] == '\n' ? "LF" : "CR LF");
+    }
+}
+
+TEST(TextReader, LfOnlyFilesOfEveryKindReadLineByLine) {
+    TempDir dir;
+    std::string settings = dir.Write("config.ini", "resolution=720\nvsync=0\nlanguage=en\n");
+    EXPECT_EQ(ReadAll(settings), (Lines{"resolution=720", "vsync=0", "language=en"}));
+    std::string skin = dir.Write("skin.ini", "name=lf\nnormal=n.png\nthumbnail=t.png\n");
+    EXPECT_EQ(ReadAll(skin), (Lines{"name=lf", "normal=n.png", "thumbnail=t.png"}));
+    // CP932 text with LF endings: the detection and the decoding keep them.
+    std::string pattern = dir.Write("lf.ksq", "#title:\x8B\xC8\n#bpm:120\n#p:001:1:1111\n");
+    EXPECT_EQ(ReadAll(pattern), (Lines{"#title:曲", "#bpm:120", "#p:001:1:1111"}));
 }
 
 TEST(TextReader, LongLineNeverCutsACharacter) {
@@ -114,6 +133,47 @@ TEST(TextReader, BackslashesAndLetterCaseOfWindowsPathsAreFound) {
     dir.Write("Patterns/Song.KSQ", "#title:x;\r\n");
     std::string windowsStyle = dir.Path() + "\\patterns\\song.ksq";
     EXPECT_EQ(ReadAll(windowsStyle), (Lines{"#title:x;"}));
+}
+
+TEST(TextReader, FileBeyondTheLimitKeepsItsWholeLinesAndIsLogged) {
+    TempDir dir;
+    const std::string line = "#p:001:1:1000100010001000\r\n";  // 28 bytes
+    const std::size_t lines = kit::kTextFileLimit / line.size() + 1000;
+    std::string bytes = "#title:Huge\r\n";
+    bytes.reserve(lines * line.size() + 32);
+    for (std::size_t i = 0; i < lines; ++i) bytes += line;
+    const std::string path = dir.Write("huge.ksq", bytes);
+    kit::ClearRecentLogLines();
+
+    const Lines read = ReadAll(path);
+
+    // Whole lines up to the limit, the cut one left out: no half line reaches the program.
+    ASSERT_EQ(read.size(), 1 + (kit::kTextFileLimit - 13) / line.size());
+    EXPECT_EQ(read.front(), "#title:Huge");
+    EXPECT_EQ(read.back(), line.substr(0, line.size() - 2));
+    int named = 0;
+    for (const std::string& logged : kit::RecentLogLines()) named += logged.find(path) != std::string::npos;
+    EXPECT_EQ(named, 1);
+}
+
+TEST(TextReader, FileOfExactlyTheLimitIsReadWhole) {
+    TempDir dir;
+    std::string bytes(kit::kTextFileLimit - 1, 'x');
+    bytes += 'y';
+    const std::string path = dir.Write("limit.txt", bytes);
+    kit::ClearRecentLogLines();
+    FileHandle f = OpenTextFile(path.c_str(), 0);
+    ASSERT_NE(f, 0);
+    std::string all;
+    char buffer[256];
+    while (IsTextFileAtEnd(f) == 0) {
+        ReadTextLine(buffer, sizeof buffer, f);
+        all += buffer;
+    }
+    CloseTextFile(f);
+    EXPECT_EQ(all.size(), kit::kTextFileLimit);
+    EXPECT_EQ(all.back(), 'y');
+    EXPECT_TRUE(kit::RecentLogLines().empty());
 }
 
 TEST(TextReader, BinaryBytesNeitherCrashNorOverrun) {
