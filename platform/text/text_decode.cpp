@@ -44,10 +44,32 @@ bool Convert(const std::string& encoding, std::string_view input, std::string* o
     return ok;
 }
 
+// The detector reads about 2 MB a second of noise: it gets only lines that hold bytes above
+// 0x7F (the others cannot tell encodings apart), and at most 64 KiB of them.
+std::string DetectorSample(std::string_view bytes) {
+    constexpr std::size_t kSample = 64 * 1024;
+    std::string sample;
+    std::size_t start = 0;
+    while (start < bytes.size() && sample.size() < kSample) {
+        std::size_t end = bytes.find('\n', start);
+        end = end == std::string_view::npos ? bytes.size() : end + 1;
+        const std::string_view line = bytes.substr(start, end - start);
+        for (char c : line) {
+            if (static_cast<unsigned char>(c) >= 0x80) {
+                sample.append(line.substr(0, kSample - sample.size()));
+                break;
+            }
+        }
+        start = end;
+    }
+    return sample;
+}
+
 std::string AskDetector(std::string_view bytes) {
+    const std::string sample = DetectorSample(bytes);
     std::string guess;
     if (uchardet_t detector = uchardet_new()) {
-        if (uchardet_handle_data(detector, bytes.data(), bytes.size()) == 0) {
+        if (uchardet_handle_data(detector, sample.data(), sample.size()) == 0) {
             uchardet_data_end(detector);
             const char* charset = uchardet_get_charset(detector);
             if (charset != nullptr) guess = charset;
@@ -80,8 +102,11 @@ std::string DecodeToUtf8(std::string_view bytes) {
     const TextEncoding enc = DetectEncoding(bytes);
     const std::string_view input = bytes.substr(enc.markLength);
     std::string out;
-    out.reserve(input.size() + input.size() / 2);
-    if (enc.name != "UTF-8" && (Convert(enc.name, input, &out) || Convert("CP932", input, &out))) return out;
+    if (enc.name != "UTF-8") {
+        out.reserve(input.size() + input.size() / 2);  // two bytes of CP932 make three of UTF-8
+        if (Convert(enc.name, input, &out) || Convert("CP932", input, &out)) return out;
+    }
+    out.reserve(input.size());
     AppendValidUtf8(out, input);
     return out;
 }

@@ -45,9 +45,7 @@ ReadResult ReadLimited(const std::string& path, std::string* bytes) {
         return ReadResult::Failed;
     }
     const std::size_t wanted = kit::kTextFileLimit + 1;  // one byte more tells a cut file
-    bytes->resize(st.st_size > 0 && static_cast<std::size_t>(st.st_size) < wanted
-                      ? static_cast<std::size_t>(st.st_size) + 1
-                      : 65536);
+    bytes->resize(st.st_size > 0 ? std::min(wanted, static_cast<std::size_t>(st.st_size) + 1) : 65536);
     std::size_t have = 0;
     for (;;) {
         if (have == bytes->size()) {
@@ -66,7 +64,6 @@ ReadResult ReadLimited(const std::string& path, std::string* bytes) {
     close(fd);
     const bool cut = have > kit::kTextFileLimit;
     bytes->resize(cut ? kit::kTextFileLimit : have);
-    bytes->shrink_to_fit();
     return cut ? ReadResult::Cut : ReadResult::Whole;
 }
 

@@ -8,8 +8,9 @@
 
 namespace kit {
 
-// Larger than any real pattern, settings or skin file: a pattern is at most 999 measures of a
-// few lanes of 255-byte lines, about 2 MiB; settings and skins are a few hundred bytes.
+// Four times the largest real file: a pattern holds at most 999 measures of 4 lanes of lines read
+// 255 bytes at a time, about 1 MiB, under 2 MiB with its tempo lines; settings and skins are a
+// few hundred bytes.
 constexpr std::size_t kTextFileLimit = 8u << 20;
 
 // A handle for text given as the file's bytes, read as OpenTextFile reads a file.

@@ -123,6 +123,15 @@ TEST(TextReader, Utf8WithMarkReadsAsWritten) {
     EXPECT_EQ(lines[0], "#title:Café 曲");
 }
 
+TEST(TextReader, LatinTextFarIntoALongFileIsStillRecognised) {
+    std::string text = Pattern("Plain");
+    while (text.size() < 200000) text += "#p:001:1:1000100010001000\r\n";
+    text += "#artist:Caf\xE9 cr\xE8me\r\n";
+    Lines lines = ReadBuffer(text);
+    ASSERT_GT(lines.size(), 83u);
+    EXPECT_EQ(lines.back(), "#artist:Café crème");
+}
+
 TEST(TextDecode, EncodingIsDecidedByMarkThenUtf8ThenCp932ThenDetector) {
     EXPECT_EQ(kit::DetectEncoding(kMark + "\xE9").name, "UTF-8");
     EXPECT_EQ(kit::DetectEncoding("plain ascii").name, "UTF-8");
