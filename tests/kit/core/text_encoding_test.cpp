@@ -7,68 +7,15 @@
 #include "platform/kit.h"
 #include "platform/text/text_decode.h"
 #include "platform/text/text_file.h"
+#include "tests/kit/core/read_lines.h"
 
 namespace {
 
 using Lines = std::vector<std::string>;
 
-Lines ReadBuffer(const std::string& bytes) {
-    Lines lines;
-    FileHandle f = kit::OpenTextBuffer(bytes);
-    char buffer[256];
-    while (IsTextFileAtEnd(f) == 0 && lines.size() < 10000) {
-        ReadTextLine(buffer, sizeof buffer, f);
-        lines.emplace_back(buffer);
-    }
-    CloseTextFile(f);
-    return lines;
-}
+Lines ReadBuffer(const std::string& bytes) { return ReadLinesAndClose(kit::OpenTextBuffer(bytes)); }
 
 const std::string kMark = "\xEF\xBB\xBF";
-const std::string kReplacement = "\xEF\xBF\xBD";
-
-struct BytesCase {
-    const char* name;
-    std::string bytes;
-    Lines expected;
-};
-
-void PrintTo(const BytesCase& c, std::ostream* os) { *os << c.name; }
-
-// Bytes that are no valid UTF-8 in a file read as UTF-8 become U+FFFD before lines are cut, so
-// the line ends after them still end their lines.
-class BrokenUtf8 : public ::testing::TestWithParam<BytesCase> {};
-
-TEST_P(BrokenUtf8, NeverSwallowsALineEnd) { EXPECT_EQ(ReadBuffer(GetParam().bytes), GetParam().expected); }
-
-INSTANTIATE_TEST_SUITE_P(
-    TextReader, BrokenUtf8,
-    ::testing::Values(
-        BytesCase{"CutTwoByteLeadBeforeCrLf", kMark + "#title:Caf\xC3\r\n#bpm:120\r\n",
-                  {"#title:Caf" + kReplacement, "#bpm:120"}},
-        BytesCase{"CutThreeByteLeadBeforeCrLf", kMark + "#title:\xE6\x9B\r\n#bpm:120\r\n",
-                  {"#title:" + kReplacement, "#bpm:120"}},
-        BytesCase{"CutFourByteLeadBeforeNul", kMark + std::string("a\xF0\x9F\x8E\0b\r\n", 8), {"a" + kReplacement, "b"}},
-        BytesCase{"CutLeadBeforeLoneLf", kMark + "a\xE3\nb\n", {"a" + kReplacement, "b"}},
-        BytesCase{"LeadAtTheVeryEnd", kMark + "a\r\nb\xF0", {"a", "b" + kReplacement}},
-        BytesCase{"StrayAndForbiddenBytes", kMark + "\x80x\xC0\xAFy\xFF\r\nz", {kReplacement + "x" + kReplacement +
-                  kReplacement + "y" + kReplacement, "z"}},
-        BytesCase{"SurrogateAndOverlong", kMark + "\xED\xA0\x80|\xE0\x80\xAF\r\n",
-                  {kReplacement + kReplacement + kReplacement + "|" + kReplacement + kReplacement + kReplacement}},
-        BytesCase{"ValidCharactersStay", kMark + "\xC3\xA9\xE6\x9B\xB2\xF0\x9F\x8E\xB5\r\n",
-                  {"\xC3\xA9\xE6\x9B\xB2\xF0\x9F\x8E\xB5"}},
-        // Neither UTF-8 nor CP932 and mostly Japanese UTF-8: the detector's UTF-8 is cleaned likewise.
-        BytesCase{"DetectedUtf8WithACutCharacter",
-                  "#title:\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E\xE3\x81\xAE\xE6\x9B\xB2\xE3\x81\xA7\xE3\x81\x99\x80\r\n"
-                  "#artist:\xE6\x97\xA5\xE6\x9C\xAC\xE3\x81\xAE\xE6\xAD\x8C\xE6\x89\x8B\xE3\x81\xA7\xE3\x81\x99\xE3\r\n",
-                  {"#title:\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E\xE3\x81\xAE\xE6\x9B\xB2\xE3\x81\xA7\xE3\x81\x99" +
-                       kReplacement,
-                   "#artist:\xE6\x97\xA5\xE6\x9C\xAC\xE3\x81\xAE\xE6\xAD\x8C\xE6\x89\x8B\xE3\x81\xA7\xE3\x81\x99" +
-                       kReplacement}},
-        BytesCase{"CutUtf16Unit", std::string("\xFF\xFE" "a\0\r\0\n\0b", 9), {"a", kReplacement}},
-        BytesCase{"LoneUtf16Surrogate", std::string("\xFF\xFE" "\x00\xD8" "a\0\r\0\n\0" "b\0", 12),
-                  {kReplacement + "a", "b"}}),
-    [](const ::testing::TestParamInfo<BytesCase>& info) { return std::string(info.param.name); });
 
 // A pattern as a Japanese Windows editor writes it: title, ASCII artist, 80 note lines.
 std::string Pattern(const std::string& title) {

@@ -7,24 +7,19 @@
 #include "platform/kit.h"
 #include "platform/text/text_decode.h"
 #include "platform/text/text_file.h"
+#include "tests/kit/core/read_lines.h"
 #include "tests/kit/core/temp_dir.h"
 
 namespace {
 
+const std::string kMark = "\xEF\xBB\xBF";
+const std::string kReplacement = "\xEF\xBF\xBD";
+
 // Every line the reader delivers with a buffer of `size` bytes, until the end.
 std::vector<std::string> ReadAll(const std::string& path, int size = 256) {
-    std::vector<std::string> lines;
     FileHandle f = OpenTextFile(path.c_str(), 0);
     EXPECT_NE(f, 0) << path;
-    std::vector<char> buffer(size);
-    while (IsTextFileAtEnd(f) == 0) {
-        int n = ReadTextLine(buffer.data(), size, f);
-        EXPECT_EQ(n, static_cast<int>(std::string(buffer.data()).size()));
-        lines.emplace_back(buffer.data());
-        if (lines.size() > 1000000) break;  // a reader that never ends
-    }
-    CloseTextFile(f);
-    return lines;
+    return ReadLinesAndClose(f, size);
 }
 
 using Lines = std::vector<std::string>;
@@ -65,7 +60,33 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{"ShiftJisWithoutMark",
                  "#title:\x83\x65\x83\x58\x83\x67\x82\xCC\x8B\xC8;\r\n#artist:\x93\xFA\x96\x7B;\r\n",
                  {"#title:\xE3\x83\x86\xE3\x82\xB9\xE3\x83\x88\xE3\x81\xAE\xE6\x9B\xB2;",
-                  "#artist:\xE6\x97\xA5\xE6\x9C\xAC;"}}),
+                  "#artist:\xE6\x97\xA5\xE6\x9C\xAC;"}},
+        // Bytes that are no UTF-8 in text read as UTF-8 become U+FFFD before lines are cut, so the
+        // line ends after them still end their lines.
+        LineCase{"CutTwoByteLeadBeforeCrLf", kMark + "#title:Caf\xC3\r\n#bpm:120\r\n",
+                  {"#title:Caf" + kReplacement, "#bpm:120"}},
+        LineCase{"CutThreeByteLeadBeforeCrLf", kMark + "#title:\xE6\x9B\r\n#bpm:120\r\n",
+                  {"#title:" + kReplacement, "#bpm:120"}},
+        LineCase{"CutFourByteLeadBeforeNul", kMark + std::string("a\xF0\x9F\x8E\0b\r\n", 8), {"a" + kReplacement, "b"}},
+        LineCase{"CutLeadBeforeLoneLf", kMark + "a\xE3\nb\n", {"a" + kReplacement, "b"}},
+        LineCase{"LeadAtTheVeryEnd", kMark + "a\r\nb\xF0", {"a", "b" + kReplacement}},
+        LineCase{"StrayAndForbiddenBytes", kMark + "\x80x\xC0\xAFy\xFF\r\nz", {kReplacement + "x" + kReplacement +
+                  kReplacement + "y" + kReplacement, "z"}},
+        LineCase{"SurrogateAndOverlong", kMark + "\xED\xA0\x80|\xE0\x80\xAF\r\n",
+                  {kReplacement + kReplacement + kReplacement + "|" + kReplacement + kReplacement + kReplacement}},
+        LineCase{"ValidCharactersStay", kMark + "\xC3\xA9\xE6\x9B\xB2\xF0\x9F\x8E\xB5\r\n",
+                  {"\xC3\xA9\xE6\x9B\xB2\xF0\x9F\x8E\xB5"}},
+        // Neither UTF-8 nor CP932 and mostly Japanese UTF-8: the detector's UTF-8 is cleaned likewise.
+        LineCase{"DetectedUtf8WithACutCharacter",
+                  "#title:\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E\xE3\x81\xAE\xE6\x9B\xB2\xE3\x81\xA7\xE3\x81\x99\x80\r\n"
+                  "#artist:\xE6\x97\xA5\xE6\x9C\xAC\xE3\x81\xAE\xE6\xAD\x8C\xE6\x89\x8B\xE3\x81\xA7\xE3\x81\x99\xE3\r\n",
+                  {"#title:\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E\xE3\x81\xAE\xE6\x9B\xB2\xE3\x81\xA7\xE3\x81\x99" +
+                       kReplacement,
+                   "#artist:\xE6\x97\xA5\xE6\x9C\xAC\xE3\x81\xAE\xE6\xAD\x8C\xE6\x89\x8B\xE3\x81\xA7\xE3\x81\x99" +
+                       kReplacement}},
+        LineCase{"CutUtf16Unit", std::string("\xFF\xFE" "a\0\r\0\n\0b", 9), {"a", kReplacement}},
+        LineCase{"LoneUtf16Surrogate", std::string("\xFF\xFE" "\x00\xD8" "a\0\r\0\n\0" "b\0", 12),
+                  {kReplacement + "a", "b"}}),
     [](const ::testing::TestParamInfo<LineCase>& info) { return std::string(info.param.name); });
 
 TEST(TextReader, LongLineComesInPiecesOf255Bytes) {
@@ -162,15 +183,8 @@ TEST(TextReader, FileOfExactlyTheLimitIsReadWhole) {
     bytes += 'y';
     const std::string path = dir.Write("limit.txt", bytes);
     kit::ClearRecentLogLines();
-    FileHandle f = OpenTextFile(path.c_str(), 0);
-    ASSERT_NE(f, 0);
     std::string all;
-    char buffer[256];
-    while (IsTextFileAtEnd(f) == 0) {
-        ReadTextLine(buffer, sizeof buffer, f);
-        all += buffer;
-    }
-    CloseTextFile(f);
+    for (const std::string& piece : ReadAll(path)) all += piece;
     EXPECT_EQ(all.size(), kit::kTextFileLimit);
     EXPECT_EQ(all.back(), 'y');
     EXPECT_TRUE(kit::RecentLogLines().empty());
