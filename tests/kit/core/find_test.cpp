@@ -76,6 +76,13 @@ TEST(DirectorySearch, FolderWithABackslashInItsNameIsSearchedLikeAnyOther) {
     ReadTextLine(line, sizeof line, f);
     CloseTextFile(f);
     EXPECT_STREQ(line, "name=y");
+
+    // A path written inside such a folder with a backslash still has that kindness.
+    f = OpenTextFile((root + "/a\\b/SUB\\y.ini").c_str(), 0);
+    ASSERT_NE(f, 0);
+    ReadTextLine(line, sizeof line, f);
+    CloseTextFile(f);
+    EXPECT_STREQ(line, "name=y");
 }
 
 TEST(DirectorySearch, BackslashesAndCaseOfAWrittenPathStillFindTheFolder) {
