@@ -77,6 +77,7 @@ std::string AskDetector(std::string_view bytes) {
         uchardet_delete(detector);
     }
     for (char& c : guess) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    // What it cannot name is taken as the code page of most unmarked patterns.
     if (guess.empty() || guess == "ASCII" || guess == "SHIFT_JIS") return "CP932";
     if (guess == "ISO-8859-1") return "WINDOWS-1252";
     return guess;

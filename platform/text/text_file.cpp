@@ -37,7 +37,8 @@ enum class ReadResult { Whole, Cut, Failed };
 
 // The file's bytes, no more than the limit: only that much is ever held, whatever the file's size.
 ReadResult ReadLimited(const std::string& path, std::string* bytes) {
-    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Not blocking: a FIFO would wait for a writer before it could be refused.
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) return ReadResult::Failed;
     struct stat st;
     if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {

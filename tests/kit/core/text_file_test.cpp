@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <string>
 #include <vector>
@@ -142,6 +143,8 @@ TEST(TextReader, MissingFileGivesZeroAndInvalidHandlesAreHarmless) {
     TempDir dir;
     EXPECT_EQ(OpenTextFile(dir.File("nothing.txt").c_str(), 0), 0);
     EXPECT_EQ(OpenTextFile(dir.Path().c_str(), 0), 0);  // a folder is no text file
+    ASSERT_EQ(mkfifo(dir.File("fifo").c_str(), 0600), 0);
+    EXPECT_EQ(OpenTextFile(dir.File("fifo").c_str(), 0), 0);  // refused without waiting for a writer
     char buffer[16] = "unchanged";
     EXPECT_NE(IsTextFileAtEnd(0), 0);
     EXPECT_EQ(ReadTextLine(buffer, sizeof buffer, 0), -1);
