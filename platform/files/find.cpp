@@ -1,14 +1,16 @@
-// Directory search by wildcard over opendir/readdir.
+// Directory search by wildcard over opendir/readdir, entries in name order.
 #include <dirent.h>
 #include <fnmatch.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "platform/files/name_order.h"
 #include "platform/files/path.h"
 #include "platform/kit.h"
 
@@ -50,23 +52,24 @@ void Fill(FindData* out, const FindData& entry) { std::memcpy(out, &entry, sizeo
 
 std::intptr_t _findfirst(const char* pattern, FindData* data) {
     if (pattern == nullptr || data == nullptr) return -1;
-    std::string full = pattern;
-    for (char& c : full) {
-        if (c == '\\') c = '/';
-    }
-    std::string::size_type slash = full.rfind('/');
-    std::string dir = slash == std::string::npos ? "." : full.substr(0, slash);
-    std::string wildcard = slash == std::string::npos ? full : full.substr(slash + 1);
-    if (dir.empty()) dir = "/";
+    const std::string full = pattern;
     // Windows' path limit: a longer pattern is refused, which also bounds recursive searches.
     if (full.size() >= 260) return -1;
-    dir = kit::ResolvePath(dir);
+    // The wildcard is what follows the last separator; the folder before it is looked up as a
+    // path, so a folder whose name holds a backslash is still found.
+    const std::string::size_type slash = full.find_last_of("/\\");
+    std::string dir = ".";
+    std::string wildcard = full;
+    if (slash != std::string::npos) {
+        dir = slash == 0 ? "/" : kit::ResolvePath(full.substr(0, slash));
+        wildcard = full.substr(slash + 1);
+    }
 
     DIR* d = opendir(dir.c_str());
     if (d == nullptr) return -1;
     Search search;
     while (dirent* e = readdir(d)) {
-        if (fnmatch(wildcard.c_str(), e->d_name, FNM_CASEFOLD) != 0) continue;
+        if (fnmatch(wildcard.c_str(), e->d_name, FNM_CASEFOLD | FNM_NOESCAPE) != 0) continue;
         if (std::strlen(e->d_name) >= sizeof(FindData::name)) continue;
         FindData entry{};
         std::strcpy(entry.name, e->d_name);
@@ -75,6 +78,8 @@ std::intptr_t _findfirst(const char* pattern, FindData* data) {
     }
     closedir(d);
     if (search.entries.empty()) return -1;
+    std::sort(search.entries.begin(), search.entries.end(),
+              [](const FindData& a, const FindData& b) { return kit::ListsBefore(a.name, b.name); });
     Fill(data, search.entries[0]);
     search.next = 1;
     std::intptr_t handle = nextSearch++;

@@ -29,43 +29,52 @@ std::string FindCaseless(const std::string& dir, const std::string& name) {
     return found;
 }
 
+std::vector<std::string> Split(const std::string& path, char separator) {
+    std::vector<std::string> parts;
+    std::string::size_type start = 0;
+    for (;;) {
+        const std::string::size_type end = path.find(separator, start);
+        parts.push_back(path.substr(start, end - start));
+        if (end == std::string::npos) return parts;
+        start = end + 1;
+    }
+}
+
+std::string Join(const std::string& folder, const std::string& name) {
+    if (folder.empty()) return name;
+    return folder.back() == '/' ? folder + name : folder + "/" + name;
+}
+
+// Adds `name` to `*resolved`: as written when it exists there, else the entry equal to it
+// without regard to case. False when there is neither.
+bool Step(std::string* resolved, const std::string& name) {
+    const std::string candidate = Join(*resolved, name);
+    if (name == "." || name == ".." || Exists(candidate)) {
+        *resolved = candidate;
+        return true;
+    }
+    const std::string match = FindCaseless(*resolved, name);
+    if (match.empty()) return false;
+    *resolved = Join(*resolved, match);
+    return true;
+}
+
 }  // namespace
 
 std::string ResolvePath(const std::string& written) {
-    std::string path = written;
-    for (char& c : path) {
+    if (written.empty() || Exists(written)) return written;
+    std::string fallback = written;
+    for (char& c : fallback) {
         if (c == '\\') c = '/';
     }
-    if (path.empty() || Exists(path)) return path;
 
-    std::vector<std::string> parts;
-    std::string part;
-    for (char c : path) {
-        if (c == '/') {
-            parts.push_back(part);
-            part.clear();
-        } else {
-            part += c;
+    std::string resolved = written[0] == '/' || written[0] == '\\' ? "/" : "";
+    for (const std::string& part : Split(written, '/')) {
+        if (part.empty() || Step(&resolved, part)) continue;
+        // Not a name in this folder: its backslashes separate folders.
+        for (const std::string& piece : Split(part, '\\')) {
+            if (!piece.empty() && !Step(&resolved, piece)) return fallback;  // let the open fail
         }
-    }
-    parts.push_back(part);
-
-    std::string resolved;
-    bool absolute = path[0] == '/';
-    for (std::size_t i = 0; i < parts.size(); ++i) {
-        const std::string& p = parts[i];
-        if (p.empty()) {
-            if (i == 0 && absolute) resolved = "/";
-            continue;
-        }
-        std::string candidate = resolved.empty() ? p : (resolved.back() == '/' ? resolved + p : resolved + "/" + p);
-        if (p == "." || p == ".." || Exists(candidate)) {
-            resolved = candidate;
-            continue;
-        }
-        std::string match = FindCaseless(resolved, p);
-        if (match.empty()) return path;  // nothing matches: let the open fail on the path as written
-        resolved = resolved.empty() ? match : (resolved.back() == '/' ? resolved + match : resolved + "/" + match);
     }
     return resolved;
 }

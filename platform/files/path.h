@@ -1,5 +1,6 @@
 // Paths from Windows-made files on Linux: a backslash is a folder separator, and a path that
-// does not exist as written is looked up part by part without regard to letter case.
+// does not exist as written is looked up part by part without regard to letter case. A name
+// that exists as written is taken as it is, so a folder called "a\b" stays one folder.
 #pragma once
 
 #include <string>

@@ -1,7 +1,10 @@
-// Turns a text file's bytes into UTF-8: encoding from the byte-order mark, or guessed.
+// Turns a text file's bytes into UTF-8: encoding from the byte-order mark, or decided from the bytes.
 #pragma once
 
 #include <string>
+#include <string_view>
+
+#include "platform/text/utf8.h"
 
 namespace kit {
 
@@ -12,11 +15,10 @@ struct TextEncoding {
     std::size_t markLength = 0;
 };
 
-TextEncoding DetectEncoding(const std::string& bytes);
+// A mark decides; else valid UTF-8 is UTF-8, else what decodes as CP932 is CP932, else uchardet.
+TextEncoding DetectEncoding(std::string_view bytes);
 
-// The text in UTF-8; bytes that cannot be converted become '?'.
-std::string DecodeToUtf8(const std::string& bytes);
-
-bool IsValidUtf8(const std::string& bytes);
+// The text in UTF-8; what cannot be converted becomes U+FFFD.
+std::string DecodeToUtf8(std::string_view bytes);
 
 }  // namespace kit

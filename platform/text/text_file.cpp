@@ -1,16 +1,19 @@
-// Text files read line by line: the whole file is decoded to UTF-8 when opened.
-#include <sys/stat.h>
+// Text files read line by line: decoded to UTF-8 when opened, at most kTextFileLimit bytes of them.
+#include "platform/text/text_file.h"
 
-#include <cstring>
-#include <fstream>
-#include <iterator>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
 #include <map>
 #include <string>
 
 #include "platform/core/kit_state.h"
 #include "platform/files/path.h"
-#include "platform/kit.h"
 #include "platform/text/text_decode.h"
+#include "platform/text/text_lines.h"
 
 namespace {
 
@@ -30,44 +33,74 @@ TextFile* Find(FileHandle handle) {
     return it == Files().end() ? nullptr : &it->second;
 }
 
-bool AtLineEnd(const std::string& t, std::size_t i) {
-    return t[i] == '\0' || (t[i] == '\r' && i + 1 < t.size() && t[i + 1] == '\n');
+enum class ReadResult { Whole, Cut, Failed };
+
+// The file's bytes, no more than the limit: only that much is ever held, whatever the file's size.
+ReadResult ReadLimited(const std::string& path, std::string* bytes) {
+    // Not blocking: a FIFO would wait for a writer before it could be refused.
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) return ReadResult::Failed;
+    struct stat st;
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        close(fd);
+        return ReadResult::Failed;
+    }
+    const std::size_t wanted = kit::kTextFileLimit + 1;  // one byte more tells a cut file
+    bytes->resize(st.st_size > 0 ? std::min(wanted, static_cast<std::size_t>(st.st_size) + 1) : 65536);
+    std::size_t have = 0;
+    for (;;) {
+        if (have == bytes->size()) {
+            if (have >= wanted) break;
+            bytes->resize(std::min(wanted, have * 2));
+        }
+        const ssize_t n = read(fd, bytes->data() + have, bytes->size() - have);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            close(fd);
+            return ReadResult::Failed;
+        }
+        if (n == 0) break;
+        have += static_cast<std::size_t>(n);
+    }
+    close(fd);
+    const bool cut = have > kit::kTextFileLimit;
+    bytes->resize(cut ? kit::kTextFileLimit : have);
+    return cut ? ReadResult::Cut : ReadResult::Whole;
 }
 
-std::size_t LineEndLength(const std::string& t, std::size_t i) { return t[i] == '\0' ? 1 : 2; }
-
-// Bytes of a UTF-8 character that starts with this byte (1 for a stray continuation byte).
-std::size_t CharLength(unsigned char c) {
-    if (c >= 0xF0 && c < 0xF8) return 4;
-    if (c >= 0xE0) return c < 0xF0 ? 3 : 1;
-    if (c >= 0xC0) return 2;
-    return 1;
+FileHandle Keep(std::string text) {
+    const int handle = nextFile++;
+    Files()[handle] = TextFile{std::move(text), 0};
+    return handle;
 }
 
 }  // namespace
 
+namespace kit {
+
+FileHandle OpenTextBuffer(std::string_view bytes) { return Keep(DecodeToUtf8(bytes)); }
+
+}  // namespace kit
+
 FileHandle OpenTextFile(const char* path, int) {
     if (path == nullptr) return 0;
     kit::WaitWhileInactive();
-    std::string resolved = kit::ResolvePath(path);
-    struct stat st;
-    if (stat(resolved.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
+    std::string bytes;
+    const ReadResult result = ReadLimited(kit::ResolvePath(path), &bytes);
+    if (result == ReadResult::Failed) {
         kit::Log("Text file could not be opened: %s", path);
         return 0;
     }
-    std::ifstream in(resolved, std::ios::binary);
-    if (!in) {
-        kit::Log("Text file could not be opened: %s", path);
-        return 0;
+    std::string text = kit::DecodeToUtf8(bytes);
+    bytes = std::string();
+    if (result == ReadResult::Cut) {
+        // No real file is this large: keep the whole lines of its start, never half of one.
+        const std::size_t end = text.find_last_of(std::string_view("\n\0", 2));
+        if (end != std::string::npos) text.resize(end + 1);
+        kit::Log("Text file is larger than %zu MiB; only its lines within the first %zu MiB are read: %s",
+                 kit::kTextFileLimit >> 20, kit::kTextFileLimit >> 20, path);
     }
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) {
-        kit::Log("Text file could not be read: %s", path);
-        return 0;
-    }
-    int handle = nextFile++;
-    Files()[handle] = TextFile{kit::DecodeToUtf8(bytes), 0};
-    return handle;
+    return Keep(std::move(text));
 }
 
 int IsTextFileAtEnd(FileHandle handle) {
@@ -78,27 +111,8 @@ int IsTextFileAtEnd(FileHandle handle) {
 
 int ReadTextLine(char* buffer, int size, FileHandle handle) {
     TextFile* f = Find(handle);
-    if (f == nullptr || buffer == nullptr || size <= 0) return -1;
-    const std::string& t = f->text;
-    const std::size_t limit = static_cast<std::size_t>(size - 1);
-    std::size_t i = f->position;
-    std::size_t count = 0;
-    while (i < t.size() && !AtLineEnd(t, i)) {
-        std::size_t len = CharLength(static_cast<unsigned char>(t[i]));
-        if (i + len > t.size()) len = t.size() - i;
-        if (count + len > limit) break;  // never cut a character in two
-        std::memcpy(buffer + count, t.data() + i, len);
-        count += len;
-        i += len;
-    }
-    if (i < t.size() && AtLineEnd(t, i)) i += LineEndLength(t, i);
-    if (count == 0 && limit > 0 && i == f->position && i < t.size()) {
-        // A buffer too small for even one character: deliver single bytes rather than stall.
-        buffer[count++] = t[i++];
-    }
-    buffer[count] = '\0';
-    f->position = i;
-    return static_cast<int>(count);
+    if (f == nullptr) return -1;
+    return kit::ReadLineFrom(f->text, &f->position, buffer, size);
 }
 
 int CloseTextFile(FileHandle handle) { return Files().erase(handle) > 0 ? 0 : -1; }

@@ -3,13 +3,18 @@
 
 #include <fnmatch.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <map>
 #include <set>
 #include <sstream>
+#include <string_view>
 
+#include "platform/files/name_order.h"
 #include "platform/kit.h"
+#include "platform/text/text_lines.h"
+#include "platform/text/utf8.h"
 
 namespace fake {
 namespace {
@@ -408,14 +413,16 @@ int GetMillisecondClock(int flags) {
     return S().clock & 0x7FFFFFFF;
 }
 
-// ---- Text files: the same line rules as the real kit, on bytes taken as UTF-8 -------------
+// ---- Text files: the real kit's line rules, on bytes taken as UTF-8 ----------------------
 FileHandle OpenTextFile(const char* path, int async) {
     Record("OpenTextFile", {Quote(path), Num(async)});
     if (!fake::Loadable(path)) return 0;
-    std::string bytes = S().files[fake::Normalise(path)].bytes;
-    if (bytes.rfind("\xEF\xBB\xBF", 0) == 0) bytes.erase(0, 3);
+    std::string_view bytes = S().files[fake::Normalise(path)].bytes;
+    if (bytes.substr(0, 3) == "\xEF\xBB\xBF") bytes.remove_prefix(3);
+    std::string text;
+    kit::AppendValidUtf8(text, bytes);
     int h = S().nextTextFile++;
-    S().textFiles[h] = {bytes, 0};
+    S().textFiles[h] = {std::move(text), 0};
     return h;
 }
 int IsTextFileAtEnd(FileHandle h) {
@@ -425,17 +432,8 @@ int IsTextFileAtEnd(FileHandle h) {
 }
 int ReadTextLine(char* buffer, int size, FileHandle h) {
     auto it = S().textFiles.find(h);
-    if (it == S().textFiles.end() || buffer == nullptr || size <= 0) return -1;
-    const std::string& t = it->second.text;
-    std::size_t i = it->second.position;
-    std::size_t count = 0;
-    const std::size_t limit = static_cast<std::size_t>(size - 1);
-    auto atEnd = [&](std::size_t k) { return t[k] == '\0' || (t[k] == '\r' && k + 1 < t.size() && t[k + 1] == '\n'); };
-    while (i < t.size() && !atEnd(i) && count < limit) buffer[count++] = t[i++];
-    if (i < t.size() && atEnd(i)) i += t[i] == '\0' ? 1 : 2;
-    buffer[count] = '\0';
-    it->second.position = i;
-    return static_cast<int>(count);
+    if (it == S().textFiles.end()) return -1;
+    return kit::ReadLineFrom(it->second.text, &it->second.position, buffer, size);
 }
 int CloseTextFile(FileHandle h) {
     Record("CloseTextFile", {Num(h)});
@@ -495,6 +493,8 @@ std::intptr_t _findfirst(const char* pattern, FindData* data) {
         add(path.substr(s == std::string::npos ? 0 : s + 1), S().files[path].attrib);
     }
     if (entries.empty()) return -1;
+    std::stable_sort(entries.begin(), entries.end(),
+                     [](const FindData& a, const FindData& b) { return kit::ListsBefore(a.name, b.name); });
     *data = entries[0];
     std::intptr_t h = S().nextSearch++;
     S().searches[h] = {entries, 1};

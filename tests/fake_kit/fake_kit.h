@@ -27,7 +27,8 @@ int CountCalls(const std::string& name);
 
 // ---- The file system in memory -----------------------------------------------------------
 // Paths are compared after dropping "./" parts and doubled slashes ("./a//b" is "a/b").
-// Parent folders of a file are created as needed; entries list in the order they were added.
+// Parent folders of a file are created as needed; a folder lists its entries as the real kit
+// does: "." and ".." first, then by name with letters compared upper-cased.
 void SetFile(const std::string& path, const std::string& bytes, unsigned attrib = 0x20);
 void AddDirectory(const std::string& path, unsigned attrib = 0x10);
 bool Exists(const std::string& path);

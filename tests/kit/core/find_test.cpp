@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "platform/kit.h"
 #include "tests/kit/core/temp_dir.h"
@@ -22,6 +23,73 @@ std::map<std::string, unsigned> Search(const std::string& pattern) {
     } while (_findnext(h, &data) == 0);
     EXPECT_EQ(_findclose(h), 0);
     return found;
+}
+
+// Names in the order the search reports them.
+std::vector<std::string> Listed(const std::string& pattern) {
+    std::vector<std::string> names;
+    FindData data{};
+    std::intptr_t h = _findfirst(pattern.c_str(), &data);
+    if (h == -1) return names;
+    do {
+        names.push_back(data.name);
+    } while (_findnext(h, &data) == 0);
+    EXPECT_EQ(_findclose(h), 0);
+    return names;
+}
+
+using Names = std::vector<std::string>;
+
+TEST(DirectorySearch, ListsDotsFirstThenNamesComparedUpperCased) {
+    TempDir dir;
+    const Names written{"song_sjis.ksq", "b.ksq", "Song_08.ksq", "_x.ksq", "9.ksq", "song_31.ksq", "A.ksq",
+                        "10.ksq", "x.ini", "X.ini", "a.ksq.bak", "sub"};
+    for (const std::string& name : written) dir.Write("p/" + name, "");
+    for (int i = 0; i < 40; ++i) dir.Write("p/song_" + std::to_string(100 + i) + ".ksq", "");
+
+    Names expected{".", "..", "10.ksq", "9.ksq", "A.ksq", "a.ksq.bak", "b.ksq", "Song_08.ksq"};
+    for (int i = 0; i < 40; ++i) expected.push_back("song_" + std::to_string(100 + i) + ".ksq");
+    // '_' comes after the letters once they are upper-cased; names equal but for case keep byte order.
+    for (const char* name : {"song_31.ksq", "song_sjis.ksq", "sub", "X.ini", "x.ini", "_x.ksq"}) expected.push_back(name);
+    EXPECT_EQ(Listed(dir.File("p") + "/*"), expected);
+
+    Names ksq{"10.ksq", "9.ksq", "A.ksq", "b.ksq", "Song_08.ksq"};
+    for (int i = 0; i < 40; ++i) ksq.push_back("song_" + std::to_string(100 + i) + ".ksq");
+    ksq.insert(ksq.end(), {"song_31.ksq", "song_sjis.ksq", "_x.ksq"});
+    EXPECT_EQ(Listed(dir.File("p") + "/*.ksq"), ksq);
+}
+
+TEST(DirectorySearch, FolderWithABackslashInItsNameIsSearchedLikeAnyOther) {
+    TempDir dir;
+    dir.Write("skins/a\\b/x.ini", "name=x\r\n");
+    dir.Write("skins/a\\b/sub/y.ini", "name=y\n");
+    const std::string root = dir.File("skins");
+
+    // The folder walk joins the names the listing gives with "/".
+    EXPECT_EQ(Search(root + "/*"), (std::map<std::string, unsigned>{{".", 0x10}, {"..", 0x10}, {"a\\b", 0x10}}));
+    EXPECT_EQ(Listed(root + "/a\\b/*"), (Names{".", "..", "sub", "x.ini"}));
+    EXPECT_EQ(Listed(root + "/a\\b/sub/*"), (Names{".", "..", "y.ini"}));
+
+    char line[256] = {};
+    FileHandle f = OpenTextFile((root + "/a\\b/sub/y.ini").c_str(), 0);
+    ASSERT_NE(f, 0);
+    ReadTextLine(line, sizeof line, f);
+    CloseTextFile(f);
+    EXPECT_STREQ(line, "name=y");
+
+    // A path written inside such a folder with a backslash still has that kindness.
+    f = OpenTextFile((root + "/a\\b/SUB\\y.ini").c_str(), 0);
+    ASSERT_NE(f, 0);
+    ReadTextLine(line, sizeof line, f);
+    CloseTextFile(f);
+    EXPECT_STREQ(line, "name=y");
+}
+
+TEST(DirectorySearch, BackslashesAndCaseOfAWrittenPathStillFindTheFolder) {
+    TempDir dir;
+    dir.Write("Patterns/Set/one.ksq", "");
+    EXPECT_EQ(Listed(dir.Path() + "\\patterns\\SET\\*.ksq"), (Names{"one.ksq"}));
+    EXPECT_EQ(Listed(dir.File("patterns\\set") + "/*"), (Names{".", "..", "one.ksq"}));
 }
 
 TEST(DirectorySearch, ReportsFilesFoldersAndLinksWithTheirAttributes) {

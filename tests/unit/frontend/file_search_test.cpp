@@ -39,7 +39,7 @@ TEST_F(FileSearchTest, SubFolderIsSearchedBeforeTheNextEntry) {
     EXPECT_EQ(fake::CountCalls("_findclose"), 2);
 }
 
-TEST_F(FileSearchTest, EntriesComeInSearchOrderAtEveryDepth) {
+TEST_F(FileSearchTest, EntriesComeInNameOrderAtEveryDepth) {
     fake::SetFile("r/z.ini", "");
     fake::AddDirectory("r/m");
     fake::SetFile("r/m/b.ini", "");
@@ -51,7 +51,7 @@ TEST_F(FileSearchTest, EntriesComeInSearchOrderAtEveryDepth) {
     RecordingSearch search;
     search.SearchFiles("r", ".ini");
 
-    EXPECT_EQ(search.found, (Calls{"r/z.ini", "r/m/b.ini", "r/m/deep/c.ini", "r/m/a.ini", "r/a.ini"}));
+    EXPECT_EQ(search.found, (Calls{"r/a.ini", "r/m/a.ini", "r/m/b.ini", "r/m/deep/c.ini", "r/z.ini"}));
 }
 
 TEST_F(FileSearchTest, NamesContainingTheTextAreReported) {
@@ -59,9 +59,10 @@ TEST_F(FileSearchTest, NamesContainingTheTextAreReported) {
         const char* name;
         bool reported;
     };
+    // In the order the search lists them.
     const Case cases[] = {
-        {"skin.ini", true},  {"skin.ini.bak", true}, {"my.initial", true}, {".ini", true},
-        {"skin.INI", false}, {"skin.in", false},     {"ini", false},        {"skin.png", false},
+        {".ini", true},     {"ini", false},      {"my.initial", true},   {"skin.in", false},
+        {"skin.INI", false}, {"skin.ini", true}, {"skin.ini.bak", true}, {"skin.png", false},
     };
     for (const Case& c : cases) fake::SetFile(std::string("d/") + c.name, "");
 
@@ -96,7 +97,7 @@ TEST_F(FileSearchTest, OnlyAPlainFolderIsEntered) {
     search.SearchFiles("d", ".ini");
 
     // A folder that is not entered is taken as a file: reported when its name matches.
-    EXPECT_EQ(search.found, (Calls{"d/plain/inside.ini", "d/archive.ini", "d/readonly.ini", "d/link.ini"}));
+    EXPECT_EQ(search.found, (Calls{"d/archive.ini", "d/link.ini", "d/plain/inside.ini", "d/readonly.ini"}));
 }
 
 TEST_F(FileSearchTest, FileWithDirectoryBitAmongOthersIsNotEntered) {

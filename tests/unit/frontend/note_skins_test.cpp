@@ -126,19 +126,20 @@ TEST_F(NoteSkinTest, LaterLineOfAKeyWins) {
     EXPECT_EQ(noteSkins[0].normal, "2.png");
 }
 
-TEST_F(NoteSkinTest, LfOnlyFileIsReadIn255BytePieces) {
+TEST_F(NoteSkinTest, LfOnlyFileReadsEveryKey) {
     std::string text = "name=lf\nnormal=n.png\nhold=h.png\n";
-    while (text.size() < 255) text += "x";
+    text += std::string(300, 'x') + "\n";  // a line longer than one read, without a key
     text += "thumbnail=t.png\nchain=c.png\n";
     fake::SetFile(kRoot + "/lf.ini", text);
 
     ScanNoteSkins();
 
-    // Only the first key of each piece counts; its value runs on to the end of the piece.
-    EXPECT_EQ(noteSkins[0].name, text.substr(5, 250));
-    EXPECT_EQ(noteSkins[0].normal, "");
-    EXPECT_EQ(noteSkins[0].thumbnailFile, "t.png\nchain=c.png\n");
-    EXPECT_EQ(noteSkins[0].chain, "");
+    EXPECT_EQ(noteSkins[0].name, "lf");
+    EXPECT_EQ(noteSkins[0].normal, "n.png");
+    EXPECT_EQ(noteSkins[0].hold, "h.png");
+    EXPECT_EQ(noteSkins[0].thumbnailFile, "t.png");
+    EXPECT_EQ(noteSkins[0].thumbnail.file, kRoot + "/t.png");
+    EXPECT_EQ(noteSkins[0].chain, "c.png");
 }
 
 TEST_F(NoteSkinTest, FileWithoutNameIsNotCountedAndLeavesItsSlotToTheNext) {
@@ -307,7 +308,7 @@ TEST_F(NoteSkinTest, SelectedSkinPicksTheSlot) {
 
 TEST_F(NoteSkinTest, SelectedSkinOutsideTheSlotsStaysInsideThem) {
     fake::SetFile(kRoot + "/a.ini", CrLf({"name=A", "normal=a.png"}));
-    for (int i = 1; i <= 4; ++i) fake::SetFile(kRoot + "/" + std::to_string(i) + ".ini", "name=S\r\nnormal=last.png");
+    for (int i = 1; i <= 4; ++i) fake::SetFile(kRoot + "/s" + std::to_string(i) + ".ini", "name=S\r\nnormal=last.png");
     ScanNoteSkins();
     struct Case {
         int selected;

@@ -40,17 +40,18 @@ protected:
     }
 };
 
-TEST_F(SelectScreenTest, ListsMatchingNamesInSearchOrderAndEndsWithTheSentinel) {
-    SetPattern("b.ksq", "");
+TEST_F(SelectScreenTest, ListsMatchingNamesInNameOrderAndEndsWithTheSentinel) {
+    SetPattern("C.ksq", "");
     SetPattern("notes.txt", "");
     SetPattern("a.ksq", "");
     fake::AddDirectory("./patterns/folder.ksq");  // a folder that matches is listed too
 
     BuildSelectScreen();
 
+    // The search lists names with letters compared regardless of case.
     EXPECT_EQ(selectCount, 3);
-    EXPECT_EQ(selectEntries[0].file, "b.ksq");
-    EXPECT_EQ(selectEntries[1].file, "a.ksq");
+    EXPECT_EQ(selectEntries[0].file, "a.ksq");
+    EXPECT_EQ(selectEntries[1].file, "C.ksq");
     EXPECT_EQ(selectEntries[2].file, "folder.ksq");
     for (int i = 3; i < kSelectEntryCount; ++i) ASSERT_EQ(selectEntries[i].file, "-") << i;
     EXPECT_EQ(fake::CallTexts("_findfirst")[0], "_findfirst(\"./patterns/*.ksq\")");
@@ -66,12 +67,13 @@ TEST_F(SelectScreenTest, ListStopsAtItsSlots) {
     };
     for (const Case& c : {Case{199, 199}, Case{200, 200}, Case{205, 200}}) {
         fake::Reset();
-        for (int i = 0; i < c.files; ++i) SetPattern("p" + std::to_string(i) + ".ksq", "");
+        auto name = [](int i) { return "p" + std::string(i < 10 ? "00" : i < 100 ? "0" : "") + std::to_string(i) + ".ksq"; };
+        for (int i = 0; i < c.files; ++i) SetPattern(name(i), "");
 
         BuildSelectScreen();
 
         EXPECT_EQ(selectCount, c.listed) << c.files;
-        EXPECT_EQ(selectEntries[c.listed - 1].file, "p" + std::to_string(c.listed - 1) + ".ksq");
+        EXPECT_EQ(selectEntries[c.listed - 1].file, name(c.listed - 1));
         if (c.listed < kSelectEntryCount) EXPECT_EQ(selectEntries[c.listed].file, "-");
         EXPECT_EQ(fake::CountCalls("OpenTextFile"), c.listed);
         EXPECT_EQ(fake::CountCalls("_findclose"), 1);

@@ -89,20 +89,15 @@ TEST_F(ReadLinesTest, MissingFileReadsAsEmpty) {
               (std::vector<std::string>{"OpenTextFile(\"./patterns/none.ksq\",0)", "CloseTextFile(0)"}));
 }
 
-TEST_F(ReadLinesTest, LfOnlyFileArrivesInPiecesOf255Bytes) {
+TEST_F(ReadLinesTest, LfOnlyFileGivesEveryLine) {
     std::string text = "#title:First\n";
-    while (text.size() < 600) text += "#artist:Someone\n";
+    for (int i = 0; i < 40; ++i) text += "#artist:Someone" + std::to_string(i) + "\n";
     fake::SetFile("./patterns/lf.ksq", text);
     auto lines = Read("./patterns/lf.ksq");
-    ASSERT_EQ(lines.size(), 3u);
-    EXPECT_EQ(lines[0].first, "title");
-    // The first piece's value runs on over the following lines, LFs included.
-    EXPECT_EQ(lines[0].second, text.substr(7, 255 - 7));
-    // The next piece starts inside "#artist:Someone": its first byte is taken as the marker.
-    const std::string piece = text.substr(255, 255);
-    ASSERT_EQ(piece.substr(0, 6), "rtist:");
-    EXPECT_EQ(lines[1].first, "tist");
-    EXPECT_EQ(lines[1].second, piece.substr(6));
+    ASSERT_EQ(lines.size(), 41u);
+    EXPECT_EQ(lines[0], std::make_pair(std::string("title"), std::string("First")));
+    for (int i = 0; i < 40; ++i)
+        EXPECT_EQ(lines[i + 1], std::make_pair(std::string("artist"), "Someone" + std::to_string(i)));
 }
 
 TEST_F(ReadLinesTest, LongLineContinuesAsALineOfItsOwn) {

@@ -415,13 +415,19 @@ TEST_F(LoadTest, MeasureScaleIsAppliedAfterTheWholeFile) {
     EXPECT_EQ(notes[1].tick, 1440);  // ticks do not depend on it
 }
 
-TEST_F(LoadTest, FileWithLfLineEndsReadsItsFirstKeyOnly) {
-    std::string text = "#title:Song\n#bpm:120\n#p:001:1:1111\n";
-    SetPattern("lf.ksq", text);
+TEST_F(LoadTest, FileWithLfLineEndsLoadsAsItsCrLfTwin) {
+    SetPattern("crlf.ksq", "#title:Song\r\n#bpm:120\r\n#p:001:1:1111\r\n#p:002:2:0101\r\n");
+    LoadPattern("crlf.ksq");
+    const int crLfNotes = FindFreeNoteSlot();
+    const int crLfMaxCombo = chartInfo.maxCombo;
+
+    SetPattern("lf.ksq", "#title:Song\n#bpm:120\n#p:001:1:1111\n#p:002:2:0101\n");
     LoadPattern("lf.ksq");
-    EXPECT_EQ(chartInfo.title, "Song\n#bpm:120\n#p:001:1:1111\n");
-    EXPECT_EQ(chartInfo.bpm, -1.0);
-    EXPECT_EQ(FindFreeNoteSlot(), 0);
+    EXPECT_EQ(chartInfo.title, "Song");
+    EXPECT_EQ(chartInfo.bpm, 120.0);
+    EXPECT_EQ(FindFreeNoteSlot(), 6);
+    EXPECT_EQ(FindFreeNoteSlot(), crLfNotes);
+    EXPECT_EQ(chartInfo.maxCombo, crLfMaxCombo);
 }
 
 TEST_F(LoadTest, ByteOrderMarkIsNotPartOfTheFirstLine) {
