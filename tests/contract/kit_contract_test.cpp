@@ -77,7 +77,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(LineCase{"LoneLfEndsALine", "a=1\nb=2\n", {"a=1", "b=2"}},
                       LineCase{"LfAndCrLfMixed", "a\r\nb\n\nc", {"a", "b", "", "c"}},
                       LineCase{"LoneCrBeforeLf", "a\rb\n", {"a\rb"}},
-                      LineCase{"BadUtf8ByteBecomesFffd", kUtf8Mark + "a\xFF" "b\nc", {"a\xEF\xBF\xBD" "b", "c"}},
+                      LineCase{"BadUtf8ByteBecomesFffd", kUtf8Mark + "a\xFFz\nc", {"a\xEF\xBF\xBDz", "c"}},
                       LineCase{"BadByteBeforeLineEnd", kUtf8Mark + "a\x80\r\nb", {"a\xEF\xBF\xBD", "b"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -245,7 +245,9 @@ TEST_F(Contract, SearchMarksReadOnlyFiles) {
 // Names come in order of their upper-cased letters, "." and ".." first, whatever order the
 // folder holds them in: "_" sorts after the letters, as it does among capitals.
 TEST_F(Contract, SearchListsInNameOrderWithoutLetterCase) {
-    for (const char* name : {"b.ksq", "_c.ksq", "C.ksq", "a2.ksq", "A1.ksq"}) world::PutFile(std::string("p/") + name, "x");
+    for (const char* name : {"b.ksq", "_c.ksq", "C.ksq", "a2.ksq", "A1.ksq"}) {
+        world::PutFile(std::string("p/") + name, "x");
+    }
     world::PutFolder("p/B");
     std::vector<std::string> names;
     for (const Found& f : Search(world::Root() + "/p/*")) names.push_back(f.name);

@@ -1,8 +1,8 @@
 // The play clock: start, positions and scan lines, tempo steps, the movie start and the rewind.
 #include <cmath>
 
-#include "tests/unit/play/play_test_support.h"
 #include "tests/support/case_name.h"
+#include "tests/unit/play/play_test_support.h"
 
 namespace {
 

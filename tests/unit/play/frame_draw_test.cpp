@@ -3,8 +3,8 @@
 
 #include "frontend/front_end.h"
 #include "play/play_field.h"
-#include "tests/unit/play/play_test_support.h"
 #include "tests/support/case_name.h"
+#include "tests/unit/play/play_test_support.h"
 
 namespace {
 
