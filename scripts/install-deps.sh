@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build and the tests need, only those that are missing.
+# Installs the Debian packages the build needs, only those that are missing; with --tests also
+# those of the tests and benchmarks.
 set -euo pipefail
 
 packages=(
@@ -10,9 +11,10 @@ packages=(
   libfreetype-dev libfontconfig-dev libuchardet-dev
   libavformat-dev libavcodec-dev libavutil-dev libswscale-dev libswresample-dev
   fonts-dejavu-core fonts-noto-cjk
-  libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb
 )
+if [ "${1:-}" = "--tests" ]; then
+  packages+=(libgtest-dev libgmock-dev libbenchmark-dev xvfb)
+fi
 
 missing=()
 for p in "${packages[@]}"; do

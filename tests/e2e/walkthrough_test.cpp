@@ -119,6 +119,7 @@ TEST(Walkthrough, TitleToSelectionToPlayAndBack) {
         const std::string name = entry.path().filename().string();
         if (name.size() > 4 && name.substr(name.size() - 4) == ".jpg") {
             shot = true;
+            EXPECT_EQ(name.rfind("Lanes of Light_", 0), 0u) << name;
             std::ifstream in(entry.path(), std::ios::binary);
             unsigned char head[3] = {};
             in.read(reinterpret_cast<char*>(head), 3);
@@ -127,7 +128,13 @@ TEST(Walkthrough, TitleToSelectionToPlayAndBack) {
         }
     }
     EXPECT_TRUE(shot);
-    EXPECT_EQ(ReadFile(run + "/Log.txt").find("Lanes of Light"), std::string::npos);  // nothing of the demo failed
+
+    // Everything the walk loaded was there: the kit logs each file it cannot load, open or save.
+    const std::string log = ReadFile(run + "/Log.txt");
+    EXPECT_NE(log.find("Kit shut down"), std::string::npos) << log;  // the whole log, not a stray one
+    for (const char* failure : {"failed", "could not", "not saved"}) {
+        EXPECT_EQ(log.find(failure), std::string::npos) << log;
+    }
 }
 
 }  // namespace

@@ -355,7 +355,8 @@ int SeekImageMovie(ImageHandle h, int ms) {
 int IsImageMoviePlaying(ImageHandle h) {
     Record("IsImageMoviePlaying", {Num(h)});
     fake::Loaded* l = fake::Live(h);
-    return (l != nullptr && l->movie && l->playing) ? 1 : 0;
+    if (l == nullptr) return -1;
+    return (l->movie && l->playing) ? 1 : 0;
 }
 int QueryImageMoviePosition(ImageHandle h) {
     Record("QueryImageMoviePosition", {Num(h)});

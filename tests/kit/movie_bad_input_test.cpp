@@ -49,7 +49,7 @@ const BrokenMovie kBroken[] = {
 
 class BrokenMovieFile : public ::testing::TestWithParam<BrokenMovie> {};
 
-TEST_P(BrokenMovieFile, FailsWithALogLineOrPlaysToAnEnd) {
+TEST_P(BrokenMovieFile, FailsWithALogLineOrEnds) {
     const BrokenMovie& c = GetParam();
     TempDir dir;
     std::string path = dir.Write(std::string(c.name) + ".mov", c.make());

@@ -49,7 +49,7 @@ TEST_P(MoviePlayback, OpensPausedAtItsStart) {
     EXPECT_EQ(DueFrame(*movie_), 0);
 }
 
-TEST_P(MoviePlayback, PlaysWithRisingPositionsAndShowsTheFrameDue) {
+TEST_P(MoviePlayback, PlaysOnAndShowsTheFrameDue) {
     auto t0 = std::chrono::steady_clock::now();
     movie_->Start();
     EXPECT_TRUE(movie_->IsPlaying());

@@ -56,7 +56,7 @@ void PrintTo(const WavCase& c, std::ostream* os) { *os << c.name; }
 
 class WavDecode : public ::testing::TestWithParam<WavCase> {};
 
-TEST_P(WavDecode, KeepsRateChannelsLengthAndSamples) {
+TEST_P(WavDecode, KeepsFormatAndSamples) {
     const WavCase& c = GetParam();
     const int frames = 1234;
     std::string data;
@@ -128,7 +128,7 @@ INSTANTIATE_TEST_SUITE_P(Formats, CompressedDecode,
                                            FileCase{"tone_32000_stereo.flac", 32000, 2, 0.5, 0.001},
                                            FileCase{"tone_44100_stereo.m4a", 44100, 2, 1.0, 0.06}),
                          [](const auto& info) {
-                             std::string n = info.param.file;
+                             std::string n = std::string(info.param.file).substr(5);  // without "tone_"
                              for (char& ch : n) {
                                  if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
                              }

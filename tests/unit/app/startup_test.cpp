@@ -40,7 +40,7 @@ void PrintTo(const GeometryCase& c, std::ostream* os) { *os << c.name; }
 
 class GeometryCases : public StartupTest, public ::testing::WithParamInterface<GeometryCase> {};
 
-TEST_P(GeometryCases, WindowCanvasSplashAndNoticeFollowResolutionAndAspect) {
+TEST_P(GeometryCases, FollowResolutionAndAspect) {
     const GeometryCase& c = GetParam();
     if (!c.config.empty()) fake::SetFile("config.ini", c.config);
     ASSERT_EQ(InitializeApplication(), 0);
@@ -59,7 +59,7 @@ TEST_P(GeometryCases, WindowCanvasSplashAndNoticeFollowResolutionAndAspect) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Startup, GeometryCases,
+    Sizes, GeometryCases,
     ::testing::Values(
         GeometryCase{"NoConfig", "", 640, 1.0 / 3, 0, "640,360,32,60", "0,0,640,360", "0,0"},
         GeometryCase{"FourThree", "resolution=360\r\naspect=4\r\n", 480, 0.25, 45, "480,360,32,60", "0,45,480,315",

@@ -8,20 +8,16 @@ using namespace frontend_test;
 
 using FrontPictureTest = FrontEndTest;
 
-TEST_F(FrontPictureTest, NewPictureHoldsNoImage) {
-    Picture named("a.png");
-    Picture empty;
-    for (const Picture* p : {&named, &empty}) {
-        EXPECT_EQ(p->sourceWidth, -1);
-        EXPECT_EQ(p->sourceHeight, -1);
-        EXPECT_EQ(p->handle, -1);
-        EXPECT_EQ(p->width, -1);
-        EXPECT_EQ(p->height, -1);
-        EXPECT_EQ(p->sourceHandle, -1);
-    }
-    EXPECT_EQ(named.file, "a.png");
-    EXPECT_EQ(empty.file, "");
-    EXPECT_EQ(fake::Calls().size(), 0u);
+// A picture is no image until it is loaded: the kit only ever sees -1 for it, and one made
+// without a file (as the jacket pictures are) has nothing to load.
+TEST_F(FrontPictureTest, DefaultPictureIsNoImageUntilLoaded) {
+    Picture picture;
+    DrawPicture(picture, 10, 20);
+    ReleasePicture(picture);
+    LoadPicture(picture);
+    DrawPicture(picture, 10, 20);
+    EXPECT_EQ(fake::CallTexts(), (Calls{Stretched(10, 20, 9, 19, -1), "ReleaseHandle(-1,0)", "LoadImageFile(\"\",0)",
+                                        Stretched(10, 20, 9, 19, -1)}));
 }
 
 TEST_F(FrontPictureTest, LoadTakesTheImageAndItsSize) {

@@ -383,7 +383,7 @@ TEST_F(SelectScreenTest, StatesPerFrame) {
     }
 }
 
-TEST_F(SelectScreenTest, ReturningFromThePlayViewRebuildsWithCursorZeroAndTheChosenSkin) {
+TEST_F(SelectScreenTest, ReturnFromPlayRebuildsWithCursorZeroAndChosenSkin) {
     SetPattern("a.ksq", "#title:First\r\n");
     SetPattern("b.ksq", "");
     UpdateFrontEnd();

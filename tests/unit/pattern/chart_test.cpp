@@ -3,6 +3,7 @@
 #include <limits>
 
 #include "pattern_test_support.h"
+#include "tests/support/case_name.h"
 
 namespace {
 
@@ -141,7 +142,7 @@ struct FolderCase {
 
 class ProgramFolderTest : public PatternTest, public ::testing::WithParamInterface<FolderCase> {};
 
-TEST_P(ProgramFolderTest, WorkingDirectoryBecomesTheProgramFolder) {
+TEST_P(ProgramFolderTest, IsTheWorkingDirectory) {
     fake::SetProgramPath(GetParam().programPath);
     ResetChart();
     EXPECT_EQ(fake::CallTextsOf({"GetModuleFileNameA", "SetCurrentDirectoryA"}), GetParam().calls);
@@ -163,7 +164,8 @@ INSTANTIATE_TEST_SUITE_P(
         // A path that does not fit the 260 bytes is read again in full, so the folder is right.
         FolderCase{kLongFolder + "/sorvik",
                    {"GetModuleFileNameA(260)", "GetModuleFileNameA(4096)",
-                    "SetCurrentDirectoryA(\"" + kLongFolder + "\")"}}));
+                    "SetCurrentDirectoryA(\"" + kLongFolder + "\")"}}),
+    [](const auto& info) { return case_name::Indexed(info.index, info.param.programPath); });
 
 TEST_F(ChartTest, ResetDuringPlaybackStopsMusicAndPausesMovie) {
     fake::SetFile("./patterns/song.ogg", "x");

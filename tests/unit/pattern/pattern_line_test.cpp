@@ -3,6 +3,7 @@
 
 #include "pattern/pattern_line.h"
 #include "pattern_test_support.h"
+#include "tests/support/case_name.h"
 
 namespace {
 
@@ -41,7 +42,8 @@ INSTANTIATE_TEST_SUITE_P(
         SplitCase{"~title:", "title", ""},
         SplitCase{"~title:;", "title", ""},
         SplitCase{"~", "", "~"},
-        SplitCase{"~title:a;b;c", "title", "a"}));
+        SplitCase{"~title:a;b;c", "title", "a"}),
+    [](const auto& info) { return case_name::Indexed(info.index, info.param.line); });
 
 TEST(ReadNumberTest, AtofWithNonFiniteAsZero) {
     struct {

@@ -4,6 +4,7 @@
 #include "pattern/chart_totals.h"
 #include "pattern/pattern_load.h"
 #include "pattern_test_support.h"
+#include "tests/support/case_name.h"
 
 namespace {
 
@@ -146,7 +147,8 @@ INSTANTIATE_TEST_SUITE_P(
                       HeaderCase{"#BPM:90", "bpm", "-1"}, HeaderCase{"#ti;tle:x", "title", ""},
                       // Header defaults of a file without those keys.
                       HeaderCase{"#other:1", "creator", "Unknown"}, HeaderCase{"#other:1", "level", "1"},
-                      HeaderCase{"#other:1", "measureScale", "1"}));
+                      HeaderCase{"#other:1", "measureScale", "1"}),
+    [](const auto& info) { return case_name::Indexed(info.index, info.param.line + " " + info.param.field); });
 
 TEST_F(LoadTest, RepeatedKeysKeepTheLaterValue) {
     SetPattern("r.ksq", CrLf({"#title:one", "#bpm:100", "#title:two", "#bpm:140"}));

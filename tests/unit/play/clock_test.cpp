@@ -1,6 +1,7 @@
 // The play clock: start, positions and scan lines, tempo steps, the movie start and the rewind.
 #include <cmath>
 
+#include "tests/support/case_name.h"
 #include "tests/unit/play/play_test_support.h"
 
 namespace {
@@ -114,7 +115,8 @@ INSTANTIATE_TEST_SUITE_P(Cycle, PositionTest,
                                            PositionCase{1667, 2, 10, 1919, 1354},
                                            PositionCase{1668, 2, 10, -960, 1353}, PositionCase{2879, 2, 15, 251, 142},
                                            PositionCase{2880, 3, 0, 252, 141},
-                                           PositionCase{-1000000, -694, 3, -388, 781}));
+                                           PositionCase{-1000000, -694, 3, -388, 781}),
+                         [](const auto& info) { return "Tick" + case_name::Number(info.param.tick); });
 
 TEST_F(ClockTest, TempoStepIsTakenAtTheEndOfTheFrameThatCrossesIt) {
     SetRecord(0, 120, 0, 0);

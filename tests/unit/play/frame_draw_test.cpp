@@ -3,6 +3,7 @@
 
 #include "frontend/front_end.h"
 #include "play/play_field.h"
+#include "tests/support/case_name.h"
 #include "tests/unit/play/play_test_support.h"
 
 namespace {
@@ -102,7 +103,8 @@ TEST_P(ShownMeasureTest, HalvesShowTheOddAndTheEvenMeasure) {
 INSTANTIATE_TEST_SUITE_P(Measures, ShownMeasureTest,
                          ::testing::Values(ShownCase{1, 1, 2}, ShownCase{2, 3, 2}, ShownCase{0, 1, 0},
                                            ShownCase{-1, 0, -1}, ShownCase{-2, -1, -2}, ShownCase{7, 7, 8},
-                                           ShownCase{8, 9, 8}));
+                                           ShownCase{8, 9, 8}),
+                         [](const auto& info) { return "Measure" + case_name::Number(info.param.measure); });
 
 class MusicTest : public FrameTest {
 protected:

@@ -1,5 +1,7 @@
 // Play view pictures and fonts, the canvas mapping and the two drawing routines.
 #include <cmath>
+#include <filesystem>
+#include <map>
 
 #include "tests/unit/play/play_test_support.h"
 
@@ -108,32 +110,22 @@ TEST_F(GraphicsTest, MissingPicturesLeaveInvalidHandlesAndNoSize) {
     EXPECT_EQ(sheet.cellHeight, 0);
 }
 
-TEST_F(GraphicsTest, PlayGraphicsLoadInTableOrder) {
+// The play view's pictures are the program's own files: each one it asks for lies in data/, and
+// a sheet's uncut picture is let go once its cells are made, so only the cells stay loaded.
+TEST_F(GraphicsTest, PlayGraphicsAreTheProgramsOwnFiles) {
     SetPlayPictureSizes();
     LoadPlayGraphics();
-    Texts loads;
-    for (const std::string& call : fake::CallTextsOf({"LoadImageFile", "LoadImageTiles"})) {
-        loads.push_back(call.substr(0, call.find(',')));
+    std::map<std::string, int> cells;  // sheet -> the cells asked for
+    for (const fake::Call& call : fake::Calls()) {
+        if (call.name != "LoadImageFile" && call.name != "LoadImageTiles") continue;
+        const std::string path = call.args[0].substr(1, call.args[0].size() - 2);
+        EXPECT_TRUE(std::filesystem::is_regular_file(std::string(SORVIK_TEST_DATA) + "/../../data/" + path)) << path;
+        if (call.name == "LoadImageTiles") cells[path] = std::stoi(call.args[1]);
     }
-    const Texts singles = {"_null.png", "base_1.png", "base_2.png", "base_measure1.png", "header.png", "help.png",
-                           "edgeflash.png", "line.png", "linegraph.png", "flash_longline_1.png",
-                           "flash_longline_2.png"};
-    const Texts sheets = {"a_flash.png", "a_flash_repeat.png", "a_flash_long.png", "a_flash_longstart.png",
-                          "a_flash_repeatstart.png", "a_flash_draglong.png", "a_note_1_normal.png",
-                          "a_note_2_hold.png", "a_note_2_holdline.png", "a_note_3_repeatstart.png",
-                          "a_note_3_repeat.png", "a_note_3_repeatline.png", "a_note_3_repeatlong.png",
-                          "a_note_4_chainstart.png", "a_note_4_chainline.png", "a_note_4_chain.png"};
-    Texts expected;
-    for (const std::string& s : singles) expected.push_back("LoadImageFile(\"_graphic/" + s + "\"");
-    for (const std::string& s : sheets) {
-        expected.push_back("LoadImageFile(\"_graphic/" + s + "\"");
-        expected.push_back("LoadImageTiles(\"_graphic/" + s + "\"");
-    }
-    expected.push_back("LoadImageFile(\"_graphic/max_font.png\"");
-    expected.push_back("LoadImageFile(\"_graphic/max_number.png\"");
-    expected.push_back("LoadImageTiles(\"_graphic/max_number.png\"");
-    expected.push_back("LoadImageFile(\"_graphic/_null.png\"");
-    EXPECT_EQ(loads, expected);
+    EXPECT_FALSE(cells.empty());
+    std::map<std::string, int> live;
+    for (int h = 1; !fake::PathOf(h).empty(); ++h) live[fake::PathOf(h)] += fake::IsLive(h);
+    for (const auto& [path, count] : cells) EXPECT_EQ(live[path], count) << path;
 
     EXPECT_EQ(fake::CallTexts("LoadImageTiles").back(), "LoadImageTiles(\"_graphic/max_number.png\",10,10,1,40,60,0)");
     EXPECT_EQ(comboDigits.cellWidth, 40);

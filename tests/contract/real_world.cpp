@@ -1,0 +1,56 @@
+// The contract's files and time in the real kit: a temporary folder on disk, and the fixed
+// frame time switch with one frame as long as a clock step.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+
+#include "platform/core/clock.h"
+#include "tests/contract/world.h"
+#include "tests/kit/core/temp_dir.h"
+#include "tests/kit/image_fixtures.h"
+
+namespace world {
+namespace {
+
+// The switch is read once, at the kit's first look at its clock: set it before any case runs.
+struct FrameClock {
+    FrameClock() { setenv("SORVIK_FRAME_MS", std::to_string(kClockStep).c_str(), 1); }
+} frameClock;
+
+std::unique_ptr<TempDir> folder;
+
+}  // namespace
+
+void Fresh() { folder = std::make_unique<TempDir>(); }
+
+std::string Root() {
+    if (!folder) Fresh();
+    return folder->Path();
+}
+
+std::string PutFile(const std::string& relative, const std::string& bytes) {
+    Root();
+    return folder->Write(relative, bytes);
+}
+
+std::string PutFolder(const std::string& relative) {
+    std::filesystem::create_directories(Root() + "/" + relative);
+    return Root() + "/" + relative;
+}
+
+bool PutReadOnlyFile(const std::string& relative, const std::string& bytes) {
+    if (getuid() == 0) return false;  // root may write anything
+    chmod(PutFile(relative, bytes).c_str(), 0444);
+    return true;
+}
+
+std::string PutStillPicture(const std::string& relative) {
+    return PutFile(relative, fixtures::Png(fixtures::Sample()));
+}
+
+void StepClock() { kit::CountPresentedFrame(); }
+
+}  // namespace world
