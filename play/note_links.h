@@ -1,0 +1,43 @@
+// Where the play view's starts find their ends and partners. Found once per chart in one sweep
+// of the pool, so that neither the drawing nor the reached-note pass searches the pool again
+// from every start in every frame. The tables follow the pool: they are rebuilt as soon as a
+// note's kind or place differs from the pool they were built for.
+#pragma once
+
+#include <vector>
+
+#include "pattern/chart.h"
+
+struct NoteLinks {
+    // First hold end, hold break, repeat end or long repeat break at or after the note, in its
+    // lane and measure; -1 when none.
+    int spanEnd[kNoteCount];
+    // First hold end in the note's lane or hold break in any lane at or after the note; -1.
+    int holdEnd[kNoteCount];
+    // The first note of a kind at or after slot j (index kNoteCount when none); sized one more
+    // so that the slot after the last may be asked for.
+    int nextRepeatEnd[kNoteCount + 1];      // "6"
+    int nextLongBreak[kNoteCount + 1];      // "s"
+    int nextLongResume[kNoteCount + 1];     // "S"
+    int nextResumeEnd[kNoteCount + 1];      // "6" or "s"
+    // Nearest repeat start or long repeat start at or before the note; -1.
+    int repeatOrigin[kNoteCount];
+    // Nearest hold start in the note's lane at or before it; -1.
+    int holdStartInLane[kNoteCount];
+    // The drag end the drawing pairs with each drag start: the first one of the start's measure,
+    // in pool order, at or after the start's tick and not taken by an earlier start; -1.
+    int drawPartner[kNoteCount];
+    // The drag ends of one measure in pool order (used notes only); for a drag start, the list
+    // of its measure (-1 when its measure has none).
+    std::vector<std::vector<int>> dragEndsByMeasure;
+    int dragEndList[kNoteCount];
+};
+
+// The links of the pool as it is now.
+const NoteLinks& CurrentNoteLinks();
+
+// The drag end that a drag start takes in the reached-note pass: the first one of its measure,
+// in pool order, whose division is not smaller than the start's and that no start of this pass
+// has taken; it is marked taken. -1 when none. BeginDragPairingPass starts a new pass.
+void BeginDragPairingPass(const NoteLinks& links);
+int TakeReachPartner(const NoteLinks& links, int start);
