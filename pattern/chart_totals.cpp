@@ -28,14 +28,6 @@ const Note* FindSpanEnd(int from, char endA, char endB) {
     return nullptr;
 }
 
-// The drag end lies at or after the drag start's place in the measure, as the grid of the
-// start's line sees it.
-bool DragEndPasses(const Note& start, const Note& end) {
-    if (end.division < 2) return false;
-    double ratio = static_cast<double>(start.division - 1) / static_cast<double>(end.division - 1);
-    return ratio * end.position >= start.position;
-}
-
 long long DragSteps(int startSlot, double measureScale) {
     const Note& start = notes[startSlot];
     for (int j = 0; j < kNoteCount && !IsFreeNote(notes[j]); ++j) {
@@ -49,6 +41,12 @@ long long DragSteps(int startSlot, double measureScale) {
 }
 
 }  // namespace
+
+bool DragEndPasses(const Note& start, const Note& end) {
+    if (end.division < 2) return false;
+    double ratio = static_cast<double>(start.division - 1) / static_cast<double>(end.division - 1);
+    return ratio * end.position >= start.position;
+}
 
 long long StepIndex(const Note& note, double measureScale) {
     if (note.division < 2) return 1;  // a line of one character has no grid: its start

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <map>
 
+#include "pattern/chart_totals.h"
 #include "play/note_layout.h"
 
 namespace {
@@ -14,16 +15,17 @@ struct NoteKey {
     int measure;
     int tick;
     int division;
+    int position;
 
     bool operator==(const NoteKey&) const = default;
 };
 
-NoteKey KeyOf(const Note& note) { return {KindOf(note), note.lane, note.measure, note.tick, note.division}; }
+NoteKey KeyOf(const Note& note) { return {KindOf(note), note.lane, note.measure, note.tick, note.division, note.position}; }
 
 NoteKey builtFor[kNoteCount];
 bool built = false;
 NoteLinks links;
-std::vector<std::size_t> reachCursor;
+bool reachTaken[kNoteCount];
 
 int UsedCount() {
     int n = 0;
@@ -37,6 +39,36 @@ void FillNext(int* next, bool (*matches)(char)) {
 }
 
 bool IsSpanEndKind(char kind) { return kind == '3' || kind == 'x' || kind == '6' || kind == 's'; }
+
+// Each used drag start, in pool order, takes the first drag end of its measure, in pool order,
+// that `fits` it and that no earlier start took.
+void PairDrags(int* partner, bool (*fits)(const Note&, const Note&)) {
+    const int used = UsedCount();
+    struct Ends {
+        std::size_t front = 0;  // the ends before it are all taken
+        std::vector<int> slots;
+    };
+    std::map<int, Ends> endsOf;
+    for (int j = 0; j < used; ++j) {
+        if (IsKind(notes[j], 'g')) endsOf[notes[j].measure].slots.push_back(j);
+    }
+    std::vector<bool> taken(kNoteCount, false);
+    for (int i = 0; i < kNoteCount; ++i) {
+        partner[i] = -1;
+        if (i >= used || !IsKind(notes[i], 'G')) continue;
+        const auto it = endsOf.find(notes[i].measure);
+        if (it == endsOf.end()) continue;
+        Ends& ends = it->second;
+        while (ends.front < ends.slots.size() && taken[ends.slots[ends.front]]) ++ends.front;
+        for (std::size_t e = ends.front; e < ends.slots.size(); ++e) {
+            const int end = ends.slots[e];
+            if (taken[end] || !fits(notes[i], notes[end])) continue;
+            taken[end] = true;
+            partner[i] = end;
+            break;
+        }
+    }
+}
 
 void Build() {
     FillNext(links.nextRepeatEnd, [](char k) { return k == '6'; });
@@ -75,38 +107,9 @@ void Build() {
         links.holdStartInLane[j] = start == lastHoldStartIn.end() ? -1 : start->second;
     }
 
-    // Drag ends by measure, among the used notes.
-    const int used = UsedCount();
-    std::map<int, int> listOf;
-    links.dragEndsByMeasure.clear();
-    for (int j = 0; j < used; ++j) {
-        if (!IsKind(notes[j], 'g')) continue;
-        auto [it, added] = listOf.try_emplace(notes[j].measure, static_cast<int>(links.dragEndsByMeasure.size()));
-        if (added) links.dragEndsByMeasure.emplace_back();
-        links.dragEndsByMeasure[it->second].push_back(j);
-    }
-    std::vector<std::vector<bool>> taken;
-    for (const std::vector<int>& ends : links.dragEndsByMeasure) taken.emplace_back(ends.size(), false);
-    std::vector<std::size_t> firstFree(links.dragEndsByMeasure.size(), 0);
-    for (int i = 0; i < kNoteCount; ++i) {
-        links.dragEndList[i] = -1;
-        links.drawPartner[i] = -1;
-        if (i >= used || !IsKind(notes[i], 'G')) continue;
-        const auto it = listOf.find(notes[i].measure);
-        if (it == listOf.end()) continue;
-        const int list = it->second;
-        links.dragEndList[i] = list;
-        const std::vector<int>& ends = links.dragEndsByMeasure[list];
-        std::size_t& first = firstFree[list];
-        while (first < ends.size() && taken[list][first]) ++first;
-        for (std::size_t e = first; e < ends.size(); ++e) {
-            if (taken[list][e] || notes[ends[e]].tick < notes[i].tick) continue;
-            taken[list][e] = true;
-            links.drawPartner[i] = ends[e];
-            break;
-        }
-    }
-    reachCursor.assign(links.dragEndsByMeasure.size(), 0);
+    PairDrags(links.drawPartner, [](const Note& start, const Note& end) { return end.tick >= start.tick; });
+    PairDrags(links.totalsPartner, DragEndPasses);
+    ForgetReachPairings();
 }
 
 }  // namespace
@@ -122,20 +125,14 @@ const NoteLinks& CurrentNoteLinks() {
     return links;
 }
 
-void BeginDragPairingPass(const NoteLinks& table) { reachCursor.assign(table.dragEndsByMeasure.size(), 0); }
+void ForgetReachPairings() {
+    for (bool& taken : reachTaken) taken = false;
+}
 
 int TakeReachPartner(const NoteLinks& table, int start) {
-    const int list = table.dragEndList[start];
-    if (list < 0) return -1;
-    const std::vector<int>& ends = table.dragEndsByMeasure[list];
-    // Ends before the cursor are taken in this pass; the flag of a taken end is `paired`.
-    std::size_t& first = reachCursor[list];
-    while (first < ends.size() && notes[ends[first]].paired) ++first;
-    for (std::size_t e = first; e < ends.size(); ++e) {
-        Note& end = notes[ends[e]];
-        if (end.paired || end.division < notes[start].division) continue;
-        end.paired = 1;
-        return ends[e];
-    }
-    return -1;
+    const int end = table.totalsPartner[start];
+    if (end < 0 || reachTaken[end] || notes[end].spanHandled) return -1;
+    reachTaken[end] = true;
+    notes[end].paired = 1;
+    return end;
 }

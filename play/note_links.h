@@ -27,17 +27,17 @@ struct NoteLinks {
     // The drag end the drawing pairs with each drag start: the first one of the start's measure,
     // in pool order, at or after the start's tick and not taken by an earlier start; -1.
     int drawPartner[kNoteCount];
-    // The drag ends of one measure in pool order (used notes only); for a drag start, the list
-    // of its measure (-1 when its measure has none).
-    std::vector<std::vector<int>> dragEndsByMeasure;
-    int dragEndList[kNoteCount];
+    // The drag end each drag start pairs with in the chart's totals: the first one of its
+    // measure, in pool order, that passes the totals' position test and that no earlier start
+    // has taken; -1.
+    int totalsPartner[kNoteCount];
 };
 
 // The links of the pool as it is now.
 const NoteLinks& CurrentNoteLinks();
 
-// The drag end that a drag start takes in the reached-note pass: the first one of its measure,
-// in pool order, whose division is not smaller than the start's and that no start of this pass
-// has taken; it is marked taken. -1 when none. BeginDragPairingPass starts a new pass.
-void BeginDragPairingPass(const NoteLinks& links);
+// The drag end that a drag start takes in the reached-note pass: its partner in the totals,
+// when the scan line has not passed it and no start of this playback has taken it; it is marked
+// taken (and `paired`). -1 when none. ForgetReachPairings starts a playback.
+void ForgetReachPairings();
 int TakeReachPartner(const NoteLinks& links, int start);

@@ -224,7 +224,6 @@ double ComboStepTicks() { return 90 / UsableMeasureScale(chartInfo.measureScale)
 void ProcessReachedNotes() {
     for (int i = 0; i < kNoteCount && !IsFreeNote(notes[i]); ++i) notes[i].paired = 0;
     const NoteLinks& links = CurrentNoteLinks();
-    BeginDragPairingPass(links);
 
     for (int i = 0; i < kNoteCount && !IsFreeNote(notes[i]); ++i) {
         Note& note = notes[i];

@@ -367,15 +367,19 @@ TEST_F(ReachTest, TwoDragStartsInOnePassShareNoEnd) {
     EXPECT_EQ(dragStates[1].active, 0);  // no partner: takes no slot
 }
 
-TEST_F(ReachTest, PairingNeedsALargerDivisionAndTheSameMeasure) {
-    LoadChart({"bpm:120", "p:001:1:G000000000", "p:001:2:0000g", "p:002:3:0g000", "p:001:4:00000000g0"});
+// A drag pairs as the totals pair it: a drag end of its measure at or after its place, whatever
+// the division of the end's line.
+TEST_F(ReachTest, PairingFollowsTheTotals) {
+    LoadChart({"bpm:120", "p:001:1:0000G0000", "p:001:2:0g000", "p:001:2:0000g", "p:002:3:0000g",
+               "p:001:4:000000g00"});
     Play();
-    ReachTo(0);
-    EXPECT_EQ(dragStates[0].endIndex, 3);
+    ReachTo(720);
+    EXPECT_EQ(dragStates[0].active, 1);
+    EXPECT_EQ(dragStates[0].endIndex, 2);
 }
 
 TEST_F(ReachTest, ThirdDragStartReplacesTheSecondSlot) {
-    LoadChart({"bpm:120", "p:001:1:G0000", "p:001:2:0G000", "p:001:3:00G00", "p:001:4:0000g"});
+    LoadChart({"bpm:120", "p:001:1:G0000", "p:001:2:0G000", "p:001:3:00G00", "p:001:4:00ggg"});
     Play();
     for (int tick = 0; tick <= 720; tick += 360) ReachTo(tick);
     EXPECT_EQ(dragStates[0].startIndex, 0);
