@@ -1,5 +1,7 @@
 #include "app/config.h"
 
+#include <climits>
+#include <cmath>
 #include <cstdlib>
 #include <string>
 
@@ -25,8 +27,15 @@ namespace {
 
 unsigned char ByteValue(const char* value) { return std::atoi(value) != 0 ? 1 : 0; }
 
+// A size that is not a number, or whose window width would not fit an int at any aspect, reads
+// as 0: the window then falls back as for any size it cannot use.
+double SizeValue(const char* value) {
+    const double size = std::atof(value);
+    return std::isfinite(size) && std::fabs(size) <= INT_MAX / 2.0 ? size : 0.0;
+}
+
 void ApplySetting(std::string_view key, const char* value) {
-    if (key == "resolution") resolution = std::atof(value);
+    if (key == "resolution") resolution = SizeValue(value);
     else if (key == "colormode") colorMode = std::atoi(value);
     else if (key == "aspect") aspect = std::atof(value);
     else if (key == "language") language = value;

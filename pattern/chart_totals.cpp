@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <cstring>
 
 namespace {
@@ -51,6 +52,8 @@ bool DragEndPasses(const Note& start, const Note& end) {
 long long StepIndex(const Note& note, double measureScale) {
     if (note.division < 2) return 1;  // a line of one character has no grid: its start
     double step = 16 * measureScale / (note.division - 1) * (note.position - 1) + 1;
+    // A scale so large that the grid overflows: the line's first character is still step 1.
+    if (std::isnan(step)) return 1;
     return static_cast<long long>(std::clamp(step, -kStepLimit, kStepLimit));
 }
 

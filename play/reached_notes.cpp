@@ -36,8 +36,15 @@ double PointY(const Note& note, int half) { return RowY(half, note.lane + RowOff
 // Steps are counted on the grid of the chart's totals, so that a whole playback ends at the
 // maximum combo the header shows: `total` is what the totals give the span, less the first
 // reaches of its start and end, which count on their own; the result is the span's `limit`.
-int LimitFor(long long total, const Note& start, const Note& end) {
-    const long long steps = total - (start.reached ? 0 : 1) - (end.reached ? 0 : 1);
+// A span shorter than those two reaches (a start and end on one step) takes the start's step:
+// `startCounts` is cleared then.
+int LimitFor(long long total, const Note& start, const Note& end, bool& startCounts) {
+    long long steps = total - (start.reached ? 0 : 1) - (end.reached ? 0 : 1);
+    startCounts = true;
+    if (steps < 0 && !start.reached) {
+        startCounts = false;
+        steps += 1;
+    }
     if (steps - 1 > kMaxSpanSteps) return kMaxSpanSteps;
     return steps < 0 ? -1 : static_cast<int>(steps - 1);
 }
@@ -83,7 +90,7 @@ void EndSpan(int i) {
 
 // Opens the span of a hold or long repeat start. A start without an end in its lane and measure
 // opens nothing: it ends where it starts, so it neither flashes nor counts, as in the totals.
-// Returns whether the span has an end.
+// Returns whether the start's first reach is a combo step of its own.
 bool StartSpan(int i, const NoteLinks& links) {
     Note& note = notes[i];
     note.spanHandled = 1;
@@ -112,7 +119,8 @@ bool StartSpan(int i, const NoteLinks& links) {
     state.startedAt = Now();
     state.progress = scrollTick - notes[state.startIndex].tick;
     state.endIndex = e;
-    state.limit = LimitFor(total, note, end);
+    bool startCounts = true;
+    state.limit = LimitFor(total, note, end, startCounts);
     state.holdStartIndex = state.startIndex;
     if (kind == 'X') {
         const int start = links.holdStartInLane[i];
@@ -120,7 +128,7 @@ bool StartSpan(int i, const NoteLinks& links) {
     }
 
     if (LaneHoldState* slot = LaneStateOf(note, ReachHalf(note))) *slot = state;
-    return true;
+    return startCounts;
 }
 
 // Opens a drag with the drag end it pairs with. A drag start without one takes no slot: it
@@ -142,8 +150,9 @@ bool StartDrag(int i, const NoteLinks& links) {
     drag.counter = 0;
     drag.progress = scrollTick - note.tick;
     const long long total = std::max<long long>(GridStep(notes[e]) - GridStep(note) - 3, 2);
-    drag.limit = LimitFor(total, note, notes[e]);
-    return true;
+    bool startCounts = true;
+    drag.limit = LimitFor(total, note, notes[e], startCounts);
+    return startCounts;
 }
 
 void EndDrags(int i) {

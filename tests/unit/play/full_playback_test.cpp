@@ -18,8 +18,8 @@ struct PlaybackResult {
 };
 
 // What the frame loop does from the play command on, `frameMs` apart, until every note has
-// passed.
-PlaybackResult PlayThrough(int frameMs) {
+// passed or `maxFrames` have run.
+PlaybackResult PlayThrough(int frameMs, int maxFrames = 1000000) {
     int lastTick = 0;
     for (int i = 0; i < UsedNotes(); ++i) lastTick = std::max(lastTick, notes[i].tick);
     screenMode = Play;
@@ -29,7 +29,7 @@ PlaybackResult PlayThrough(int frameMs) {
     DrawFrame();
     ProcessReachedNotes();
     PlaybackResult result;
-    while (scrollTick <= lastTick + 1440) {
+    for (int frame = 0; frame < maxFrames && scrollTick <= lastTick + 1440; ++frame) {
         fake::ClearCalls();
         fake::AdvanceClock(frameMs);
         UpdateClock();
@@ -185,10 +185,30 @@ INSTANTIATE_TEST_SUITE_P(
         ChartCase{"RepeatsAndHolds", {"bpm:132", "p:001:1:4050506", "p:001:2:2030", "p:002:4:0002000003"}},
         ChartCase{"MeasureScaleTwo", {"bpm:120", "major:2", "p:001:1:2000300", "p:001:2:R0000006", "p:002:1:G00g0"}},
         ChartCase{"MeasureScaleThreeQuarters", {"bpm:120", "major:0.75", "p:001:1:2000x", "p:002:1:X0300", "p:002:2:R0s0"}},
+        ChartCase{"LongRepeatAndEndOnOneStep", {"bpm:120", "p:001:1:R6" + std::string(38, '0')}},
+        ChartCase{"HoldAndBreakOnOneStep", {"bpm:120", "p:001:1:" + std::string(38, '0') + "2x", "p:002:1:X003"}},
         ChartCase{"StartsWithoutEnds", {"bpm:120", "p:001:1:20000", "p:001:2:R0000", "p:001:3:G0000", "p:002:1:1"}},
         ChartCase{"TempoChanges", {"bpm:100", "b:002:200:1", "b:003:60:01", "p:001:1:20003", "p:003:2:R0000s"}},
         ChartCase{"Random", {}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Measure scales far outside any chart play without an undefined conversion (checked under the
+// sanitizer build). Under the huge ones a measure never passes; the tiny one passes the whole
+// chart in a frame and still ends at the maximum.
+TEST_F(FullPlaybackTest, ExtremeMeasureScalesPlayThrough) {
+    for (const char* scale : {"1e308", "1e20", "1e-300"}) {
+        fake::SetFile("./patterns/x.ksq", std::string("~bpm:120\r\n~major:") + scale +
+                                             "\r\n~p:001:1:20003\r\n~p:001:2:G0g00\r\n~p:001:3:R0006\r\n");
+        LoadPattern("x.ksq");
+        const PlaybackResult result = PlayThrough(16, 600);
+        EXPECT_GT(result.combo, 0) << scale;
+        if (std::string(scale) == "1e-300") {
+            EXPECT_FALSE(result.spansLeftRunning);
+            EXPECT_EQ(result.combo, chartInfo.maxCombo);
+        }
+        playing = 0;
+    }
+}
 
 class DemoPlaybackTest : public FullPlaybackTest {};
 
