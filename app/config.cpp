@@ -1,6 +1,5 @@
 #include "app/config.h"
 
-#include <climits>
 #include <cmath>
 #include <cstdlib>
 #include <string>
@@ -27,11 +26,14 @@ namespace {
 
 unsigned char ByteValue(const char* value) { return std::atoi(value) != 0 ? 1 : 0; }
 
-// A size that is not a number, or whose window width would not fit an int at any aspect, reads
-// as 0: the window then falls back as for any size it cannot use.
+// No display has this many rows; below it every canvas point scaled to the window fits an int.
+constexpr double kLargestSize = 100000;
+
+// A size that is not a number or beyond any display reads as 0: the window then falls back as
+// for any size it cannot use.
 double SizeValue(const char* value) {
     const double size = std::atof(value);
-    return std::isfinite(size) && std::fabs(size) <= INT_MAX / 2.0 ? size : 0.0;
+    return std::isfinite(size) && std::fabs(size) <= kLargestSize ? size : 0.0;
 }
 
 void ApplySetting(std::string_view key, const char* value) {

@@ -86,6 +86,8 @@ INSTANTIATE_TEST_SUITE_P(
         ConfigCase{"InfiniteSizeGivesZero", "resolution=inf\r\n", With(kDefaults, "res", "0")},
         ConfigCase{"NegativeInfiniteSizeGivesZero", "resolution=-inf\r\n", With(kDefaults, "res", "0")},
         ConfigCase{"SizeBeyondAWindowGivesZero", "resolution=1e300\r\n", With(kDefaults, "res", "0")},
+        ConfigCase{"SizeBeyondAnyDisplayGivesZero", "resolution=100001\r\n", With(kDefaults, "res", "0")},
+        ConfigCase{"LargestSizeStays", "resolution=100000\r\n", With(kDefaults, "res", "100000")},
         ConfigCase{"LfOnlyFileReadsFirstKeyOfEachPiece", "resolution=720\nvsync=0\nlanguage=en\n",
                    With(kDefaults, "res", "720")},
         ConfigCase{"LanguageOfLfOnlyFileTakesTheRest", "language=en\nvsync=0\n",
