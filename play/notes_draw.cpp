@@ -89,6 +89,21 @@ bool CutsPassedPart(const Note& note) {
     return optDeleteObject && playing == 1 && note.measure == currentMeasure;
 }
 
+// A long repeat band on `half` from x `from` (at `note`) to x `to`, without its passed part.
+void DrawLongBand(const Note& note, int half, double from, double to, double rowCentre) {
+    const double centre = ScanLineCentre(half);
+    double left = from;
+    double right = to;
+    if (half == kUpperHalf) {
+        if (centre > from && CutsPassedPart(note)) left = centre;
+    } else {
+        left = to;
+        right = from;
+        if (from > centre && CutsPassedPart(note)) right = centre;
+    }
+    DrawSheetBand(repeatLongSheet, left, right, rowCentre);
+}
+
 // The band from a long repeat resume at j to its break or end.
 void DrawResumeBand(int j) {
     const int k = links->nextResumeEnd[j];
@@ -99,39 +114,12 @@ void DrawResumeBand(int j) {
         const double rowCentre = RowY(half, resume.lane) + HalfHeight(normalSheet);
         const double xj = XOn(half, resume) + HalfWidth(repeatSheet);
         const double xk = XOn(half, notes[k]) + HalfWidth(repeatSheet);
-        const double centre = ScanLineCentre(half);
-        double left = xj;
-        double right = xk;
-        if (half == kUpperHalf) {
-            if (centre > xj && CutsPassedPart(resume)) left = centre;
-        } else {
-            left = xk;
-            right = xj;
-            if (xj > centre && CutsPassedPart(resume)) right = centre;
-        }
-        DrawSheetBand(repeatLongSheet, left, right, rowCentre);
+        DrawLongBand(resume, half, xj, xk, rowCentre);
     }
     if (IsKind(notes[k], '6')) {
         skipRepeatEnd = true;
         notes[k].reached = 1;  // its own clap, flash and step belong to the long repeat
     }
-}
-
-// The band from a long repeat start to its break.
-void DrawLongBreakBand(const Note& note, int j, int half, double nx, double ny) {
-    if (!notes[j].visible) return;
-    const double xs = XOn(half, notes[j]) + HalfWidth(repeatSheet);
-    const double centre = ScanLineCentre(half);
-    double left = nx;
-    double right = xs;
-    if (half == kUpperHalf) {
-        if (centre > nx && CutsPassedPart(note)) left = centre;
-    } else {
-        left = xs;
-        right = nx;
-        if (nx > centre && CutsPassedPart(note)) right = centre;
-    }
-    DrawSheetBand(repeatLongSheet, left, right, ny);
 }
 
 void DrawRepeatStart(int i, int half, double x, double y) {
@@ -161,7 +149,8 @@ void DrawRepeatStart(int i, int half, double x, double y) {
     for (int j = links->nextLongResume[i];; j = links->nextLongResume[j + 1]) {
         const int resume = j < walkEnd ? j : kNoteCount;
         if (breakAt < walkEnd && breakAt < resume) {
-            DrawLongBreakBand(note, breakAt, half, nx, ny);
+            const Note& longBreak = notes[breakAt];
+            if (longBreak.visible) DrawLongBand(note, half, nx, XOn(half, longBreak) + HalfWidth(repeatSheet), ny);
             breakAt = kNoteCount;
         }
         if (resume >= kNoteCount) break;
