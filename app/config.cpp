@@ -1,5 +1,6 @@
 #include "app/config.h"
 
+#include <cmath>
 #include <cstdlib>
 #include <string>
 
@@ -25,8 +26,18 @@ namespace {
 
 unsigned char ByteValue(const char* value) { return std::atoi(value) != 0 ? 1 : 0; }
 
+// No display has this many rows; below it every canvas point scaled to the window fits an int.
+constexpr double kLargestSize = 100000;
+
+// A size that is not a number or beyond any display reads as 0: the window then falls back as
+// for any size it cannot use.
+double SizeValue(const char* value) {
+    const double size = std::atof(value);
+    return std::isfinite(size) && std::fabs(size) <= kLargestSize ? size : 0.0;
+}
+
 void ApplySetting(std::string_view key, const char* value) {
-    if (key == "resolution") resolution = std::atof(value);
+    if (key == "resolution") resolution = SizeValue(value);
     else if (key == "colormode") colorMode = std::atoi(value);
     else if (key == "aspect") aspect = std::atof(value);
     else if (key == "language") language = value;

@@ -6,6 +6,7 @@
 #include "play/clock.h"
 #include "play/frame_draw.h"
 #include "play/graphics.h"
+#include "play/play_records.h"
 
 PatternInfo chartInfo;
 Note notes[kNoteCount];
@@ -54,6 +55,8 @@ void ResetChart() {
         }
     }
     playing = 0;
+    // Running holds, drags and flashes point into the chart being replaced.
+    DeactivateAllSpans();
 
     chartInfo.title.clear();
     chartInfo.artist.clear();
@@ -76,7 +79,13 @@ void ResetChart() {
         note.kind = "-";
         note.visible = 1;
     }
-    for (TempoChange& change : tempoTable) change.bpm = kFreeTempo;
+    // A tempo line without a position field keeps these as they are: as after start-up, so that
+    // a file times the same whatever was loaded before it.
+    for (TempoChange& change : tempoTable) {
+        change.bpm = kFreeTempo;
+        change.fieldLength = 0;
+        change.position = 0;
+    }
 
     for (SoundHandle& voice : handclapSounds) {
         ReleaseHandle(voice, 0);

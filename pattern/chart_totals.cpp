@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <cstring>
 
 namespace {
@@ -28,14 +29,6 @@ const Note* FindSpanEnd(int from, char endA, char endB) {
     return nullptr;
 }
 
-// The drag end lies at or after the drag start's place in the measure, as the grid of the
-// start's line sees it.
-bool DragEndPasses(const Note& start, const Note& end) {
-    if (end.division < 2) return false;
-    double ratio = static_cast<double>(start.division - 1) / static_cast<double>(end.division - 1);
-    return ratio * end.position >= start.position;
-}
-
 long long DragSteps(int startSlot, double measureScale) {
     const Note& start = notes[startSlot];
     for (int j = 0; j < kNoteCount && !IsFreeNote(notes[j]); ++j) {
@@ -50,9 +43,17 @@ long long DragSteps(int startSlot, double measureScale) {
 
 }  // namespace
 
+bool DragEndPasses(const Note& start, const Note& end) {
+    if (end.division < 2) return false;
+    double ratio = static_cast<double>(start.division - 1) / static_cast<double>(end.division - 1);
+    return ratio * end.position >= start.position;
+}
+
 long long StepIndex(const Note& note, double measureScale) {
     if (note.division < 2) return 1;  // a line of one character has no grid: its start
     double step = 16 * measureScale / (note.division - 1) * (note.position - 1) + 1;
+    // A scale so large that the grid overflows: the line's first character is still step 1.
+    if (std::isnan(step)) return 1;
     return static_cast<long long>(std::clamp(step, -kStepLimit, kStepLimit));
 }
 

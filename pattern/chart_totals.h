@@ -10,5 +10,9 @@ void ComputeChartTotals();
 // line's first character.
 long long StepIndex(const Note& note, double measureScale);
 
+// Whether a drag end lies at or after the drag start's place in the measure, as the grid of the
+// start's line sees it: the test by which the totals pair a drag.
+bool DragEndPasses(const Note& start, const Note& end);
+
 // The maximum score for a maximum combo.
 int ScoreForCombo(int combo);

@@ -125,7 +125,10 @@ void LoadPattern(std::string name) {
 }
 
 void ReloadPatternData(std::string name) {
+    // The movie stays loaded, so it stays shown.
+    const unsigned char moviePresent = chartInfo.bgaPresent;
     ResetChart();
+    chartInfo.bgaPresent = moviePresent;
     ReadChartData(kPatternFolder + name);
 }
 

@@ -4,6 +4,7 @@
 #include "pattern/chart.h"
 #include "platform/kit.h"
 #include "play/graphics.h"
+#include "play/note_links.h"
 #include "play/play_math.h"
 #include "play/play_records.h"
 
@@ -80,6 +81,8 @@ void RewindNotes() {
         }
     }
     DeactivateAllSpans();
+    CurrentNoteLinks();  // built for this chart before its pairings are forgotten
+    ForgetReachPairings();
 }
 
 void ResetClockGlobals() {

@@ -6,6 +6,7 @@
 #include "play/frame_draw.h"
 #include "play/graphics.h"
 #include "play/note_layout.h"
+#include "play/note_links.h"
 #include "play/notes_draw_links.h"
 #include "play/play_records.h"
 #include "play/spans.h"
@@ -15,6 +16,9 @@ namespace {
 // Set when a long repeat resume has claimed its repeat end: the next repeat end of the pass is
 // not drawn.
 bool skipRepeatEnd;
+
+// The links of this pass's pool.
+const NoteLinks* links;
 
 double XOn(int half, const Note& note) { return NoteX(half, note.division, note.position); }
 
@@ -29,14 +33,6 @@ bool HoldRunsFrom(int i, int lane) {
     return (upper.active && upper.startIndex == i) || (lower.active && lower.startIndex == i);
 }
 
-// The hold's end: a hold end in the same lane or a hold break in any lane; -1 when none.
-int FindHoldEnd(int i) {
-    for (int j = i; j < kNoteCount; ++j) {
-        if ((IsKind(notes[j], '3') && notes[j].lane == notes[i].lane) || IsKind(notes[j], 'x')) return j;
-    }
-    return -1;
-}
-
 void DrawHold(int i, int half, double x, double y) {
     const Note& note = notes[i];
     const bool resume = IsKind(note, 'X');
@@ -46,7 +42,7 @@ void DrawHold(int i, int half, double x, double y) {
 
     // A hold without an end shows nothing: there is no line to flash along and no end to
     // show the head for.
-    const int e = FindHoldEnd(i);
+    const int e = links->holdEnd[i];
     if (e < 0) return;
     const Note& end = notes[e];
     const double xe = XOn(half, end) + HalfWidth(holdSheet);
@@ -93,33 +89,32 @@ bool CutsPassedPart(const Note& note) {
     return optDeleteObject && playing == 1 && note.measure == currentMeasure;
 }
 
+// A long repeat band on `half` from x `from` (at `note`) to x `to`, without its passed part.
+void DrawLongBand(const Note& note, int half, double from, double to, double rowCentre) {
+    const double centre = ScanLineCentre(half);
+    double left = from;
+    double right = to;
+    if (half == kUpperHalf) {
+        if (centre > from && CutsPassedPart(note)) left = centre;
+    } else {
+        left = to;
+        right = from;
+        if (from > centre && CutsPassedPart(note)) right = centre;
+    }
+    DrawSheetBand(repeatLongSheet, left, right, rowCentre);
+}
+
 // The band from a long repeat resume at j to its break or end.
 void DrawResumeBand(int j) {
-    int k = -1;
-    for (int n = j; n < kNoteCount; ++n) {
-        if (IsKind(notes[n], '6') || IsKind(notes[n], 's')) {
-            k = n;
-            break;
-        }
-    }
-    if (k < 0 || !notes[k].visible) return;
+    const int k = links->nextResumeEnd[j];
+    if (k >= kNoteCount || !notes[k].visible) return;
     const Note& resume = notes[j];
     const int half = HalfOf(resume.measure, {upperMeasure, lowerMeasure});
     if (half != kNoHalf) {
         const double rowCentre = RowY(half, resume.lane) + HalfHeight(normalSheet);
         const double xj = XOn(half, resume) + HalfWidth(repeatSheet);
         const double xk = XOn(half, notes[k]) + HalfWidth(repeatSheet);
-        const double centre = ScanLineCentre(half);
-        double left = xj;
-        double right = xk;
-        if (half == kUpperHalf) {
-            if (centre > xj && CutsPassedPart(resume)) left = centre;
-        } else {
-            left = xk;
-            right = xj;
-            if (xj > centre && CutsPassedPart(resume)) right = centre;
-        }
-        DrawSheetBand(repeatLongSheet, left, right, rowCentre);
+        DrawLongBand(resume, half, xj, xk, rowCentre);
     }
     if (IsKind(notes[k], '6')) {
         skipRepeatEnd = true;
@@ -148,26 +143,18 @@ void DrawRepeatStart(int i, int half, double x, double y) {
         }
     }
 
-    bool breakTaken = false;
-    for (int j = i; j < kNoteCount && !IsKind(notes[j], '6'); ++j) {
-        if (IsKind(note, 'R') && IsKind(notes[j], 's') && !breakTaken) {
-            breakTaken = true;
-            if (notes[j].visible) {
-                const double xs = XOn(half, notes[j]) + HalfWidth(repeatSheet);
-                const double centre = ScanLineCentre(half);
-                double left = nx;
-                double right = xs;
-                if (half == kUpperHalf) {
-                    if (centre > nx && CutsPassedPart(note)) left = centre;
-                } else {
-                    left = xs;
-                    right = nx;
-                    if (nx > centre && CutsPassedPart(note)) right = centre;
-                }
-                DrawSheetBand(repeatLongSheet, left, right, ny);
-            }
+    // The long repeat's break and the resumes up to the next repeat end, in pool order.
+    const int walkEnd = links->nextRepeatEnd[i];
+    int breakAt = IsKind(note, 'R') ? links->nextLongBreak[i] : kNoteCount;
+    for (int j = links->nextLongResume[i];; j = links->nextLongResume[j + 1]) {
+        const int resume = j < walkEnd ? j : kNoteCount;
+        if (breakAt < walkEnd && breakAt < resume) {
+            const Note& longBreak = notes[breakAt];
+            if (longBreak.visible) DrawLongBand(note, half, nx, XOn(half, longBreak) + HalfWidth(repeatSheet), ny);
+            breakAt = kNoteCount;
         }
-        if (IsKind(notes[j], 'S')) DrawResumeBand(j);
+        if (resume >= kNoteCount) break;
+        DrawResumeBand(resume);
     }
 
     // The start stays while its repeat end is shown.
@@ -207,7 +194,7 @@ void DrawNote(int i) {
             DrawChain(i, half, x, y);
             break;
         case 'G':
-            DrawDragStart(i, half, x, y);
+            DrawDragStart(i, half, x, y, links->drawPartner[i]);
             break;
         default:
             break;  // ends, breaks and kinds without a picture
@@ -219,5 +206,6 @@ void DrawNote(int i) {
 void DrawNotes() {
     for (int i = 0; i < kNoteCount && !IsFreeNote(notes[i]); ++i) notes[i].paired = 0;
     skipRepeatEnd = false;
+    links = &CurrentNoteLinks();
     for (int i = 0; i < kNoteCount && !IsFreeNote(notes[i]); ++i) DrawNote(i);
 }

@@ -57,19 +57,10 @@ void DrawChain(int i, int half, double x, double y) {
     if (start.visible) DrawHead(half, x, y);
 }
 
-void DrawDragStart(int i, int half, double x, double y) {
-    const Note& start = notes[i];
-    int partner = -1;
-    for (int j = 0; j < kNoteCount && !IsFreeNote(notes[j]); ++j) {
-        Note& end = notes[j];
-        if (IsKind(end, 'g') && end.tick >= start.tick && !end.paired && end.measure == start.measure) {
-            end.paired = 1;
-            partner = j;
-            break;
-        }
-    }
+void DrawDragStart(int i, int half, double x, double y, int partner) {
     if (partner < 0) return;
-    const Note& end = notes[partner];
+    Note& end = notes[partner];
+    end.paired = 1;
     const int q = HalfHeight(chainStartSheet);
     const double gx = NoteX(half, end.division, end.position) + q;
     const double gy = RowY(half, end.lane) + q;

@@ -25,8 +25,16 @@ void DrawStatusLine() {
 
 void DrawFpsCounter() {
     if (optDrawFps == 0) return;
-    const long long sinceStart = static_cast<long long>(GetMillisecondClock(0)) - fpsStartTime;
-    if (sinceStart >= static_cast<long long>(fpsSeconds) * 1000) {
+    const int now = GetMillisecondClock(0);
+    const long long sinceStart = static_cast<long long>(now) - fpsStartTime;
+    if (sinceStart - static_cast<long long>(fpsSeconds) * 1000 > 1000) {
+        // Fallen behind (the figure was off, or a long stall): the frames counted span more than
+        // a second, so sampling starts again from now, with no sample yet.
+        fpsStartTime = now;
+        fpsSeconds = 1;
+        fpsFrames = 0;
+        fps = 0;
+    } else if (sinceStart >= static_cast<long long>(fpsSeconds) * 1000) {
         fpsSeconds += 1;
         fps = fpsFrames;
         fpsFrames = 0;

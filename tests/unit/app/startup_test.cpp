@@ -62,6 +62,11 @@ INSTANTIATE_TEST_SUITE_P(
     Sizes, GeometryCases,
     ::testing::Values(
         GeometryCase{"NoConfig", "", 640, 1.0 / 3, 0, "640,360,32,60", "0,0,640,360", "0,0"},
+        // Sizes that are no number or too large for a window fall back as a size of 0 does.
+        GeometryCase{"NotANumberSize", "resolution=nan\r\n", 0, 0, 0, "0,0,32,60", "0,0,0,0", "0,0"},
+        GeometryCase{"InfiniteSize", "resolution=inf\r\n", 0, 0, 0, "0,0,32,60", "0,0,0,0", "0,0"},
+        GeometryCase{"HugeSize", "resolution=1e300\r\naspect=4\r\n", 0, 0, 0, "0,0,32,60", "0,0,0,0", "0,0"},
+        GeometryCase{"ZeroSize", "resolution=0\r\n", 0, 0, 0, "0,0,32,60", "0,0,0,0", "0,0"},
         GeometryCase{"FourThree", "resolution=360\r\naspect=4\r\n", 480, 0.25, 45, "480,360,32,60", "0,45,480,315",
                      "0,45"},
         GeometryCase{"SixteenTen", "resolution=360\r\naspect=10\r\n", 576, 0.3, 18.000004291534424,

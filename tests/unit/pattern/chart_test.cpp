@@ -85,8 +85,9 @@ TEST_F(ChartTest, ResetMarksSlotsFreeAndKeepsTheirOtherFields) {
     EXPECT_EQ(notes[5].paired, 1);
     for (const TempoChange& change : tempoTable) ASSERT_EQ(change.bpm, -1.0);
     EXPECT_EQ(tempoTable[3].measure, 2);
-    EXPECT_EQ(tempoTable[3].fieldLength, 5);
-    EXPECT_EQ(tempoTable[3].position, 3);
+    // The position field is reset: a tempo line without one must not take the last chart's.
+    EXPECT_EQ(tempoTable[3].fieldLength, 0);
+    EXPECT_EQ(tempoTable[3].position, 0);
     EXPECT_EQ(tempoTable[3].timeMs, 100);
     EXPECT_EQ(tempoTable[3].scroll, 200);
 }

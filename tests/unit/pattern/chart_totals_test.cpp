@@ -3,6 +3,7 @@
 
 #include "pattern/chart_lines.h"
 #include "pattern/chart_totals.h"
+#include "pattern/pattern_load.h"
 #include "pattern_test_support.h"
 
 namespace {
@@ -102,6 +103,24 @@ TEST_F(PatternTest, HugeMeasureScaleSaturatesTheTotals) {
     ComputeChartTotals();
     EXPECT_EQ(chartInfo.maxCombo, INT_MAX);
     EXPECT_EQ(chartInfo.maxScore, INT_MAX);
+}
+
+// Measure scales far outside any chart, read from the file: the totals stay defined and
+// saturate; a line's first character is step 1 even where the grid overflows.
+TEST_F(PatternTest, ExtremeMeasureScalesFromTheFile) {
+    struct {
+        const char* scale;
+        const char* line;
+        int maxCombo;
+    } cases[] = {{"1e308", "p:001:1:20003", INT_MAX}, {"1e308", "p:001:1:10000", 1},
+                 {"1e20", "p:001:1:20003", INT_MAX}, {"1e-300", "p:001:1:20003", 1},
+                 {"1e-300", "p:001:1:R0006", 1}};
+    for (const auto& c : cases) {
+        SetPattern("x.ksq", std::string("~bpm:120\r\n~major:") + c.scale + "\r\n~" + c.line + "\r\n");
+        LoadPattern("x.ksq");
+        EXPECT_EQ(chartInfo.maxCombo, c.maxCombo) << c.scale << " " << c.line;
+        EXPECT_EQ(chartInfo.maxScore, ScoreForCombo(c.maxCombo)) << c.scale << " " << c.line;
+    }
 }
 
 TEST(ScoreTest, TableJoinsAtEveryBound) {

@@ -3,6 +3,7 @@
 
 #include "pattern/chart_totals.h"
 #include "pattern/pattern_load.h"
+#include "play/play_records.h"
 #include "pattern_test_support.h"
 #include "tests/support/case_name.h"
 
@@ -389,7 +390,7 @@ TEST_F(LoadTest, ReloadReadsDataAndKeepsMedia) {
     EXPECT_EQ(movieImage.handle, movie);
     EXPECT_EQ(bgmSound, music);
     EXPECT_TRUE(fake::IsLive(movie));
-    EXPECT_EQ(chartInfo.bgaPresent, 0);  // the movie is no longer shown
+    EXPECT_EQ(chartInfo.bgaPresent, 1);  // still loaded, so still shown
     EXPECT_EQ(chartInfo.title, "After");
     EXPECT_EQ(chartInfo.bpm, 90);
     ASSERT_EQ(UsedNoteCount(), 4);
@@ -397,6 +398,43 @@ TEST_F(LoadTest, ReloadReadsDataAndKeepsMedia) {
     EXPECT_EQ(UsedTempoCount(), 2);
     EXPECT_EQ(chartInfo.maxCombo, 4);
     EXPECT_DOUBLE_EQ(tempoTable[1].timeMs, 8 * 60000.0 / 90);
+}
+
+// Holds, drags and flashes that ran in the chart being replaced point into it: every load ends
+// them, as a rewind does.
+TEST_F(LoadTest, LoadsEndRunningSpansAndEffects) {
+    SetPattern("p.ksq", CrLf({"#bpm:120", "#p:001:1:2003"}));
+    for (bool full : {false, true}) {
+        LoadPattern("p.ksq");
+        playing = 1;
+        upperLaneHolds[0].active = lowerLaneHolds[3].active = 1;
+        dragStates[0].active = dragStates[1].active = 1;
+        effectSlots[0].active = effectSlots[15].active = 1;
+        if (full) {
+            LoadPattern("p.ksq");
+        } else {
+            ReloadPatternData("p.ksq");
+        }
+        EXPECT_EQ(upperLaneHolds[0].active + lowerLaneHolds[3].active, 0) << full;
+        EXPECT_EQ(dragStates[0].active + dragStates[1].active, 0) << full;
+        EXPECT_EQ(effectSlots[0].active + effectSlots[15].active, 0) << full;
+    }
+}
+
+// A tempo line whose third field has no "1" times the same whatever was loaded before: its
+// change lies one measure on, as in a fresh start.
+TEST_F(LoadTest, TempoLineWithoutPositionTimesTheSameAfterAnyChart) {
+    SetPattern("plain.ksq", CrLf({"#bpm:120", "#b:002:150:0000"}));
+    SetPattern("other.ksq", CrLf({"#bpm:120", "#b:002:150:0001", "#b:003:90:01"}));
+    LoadPattern("plain.ksq");
+    const double first = tempoTable[1].timeMs;
+    EXPECT_DOUBLE_EQ(first, 4000);  // beat 8 at 120
+    LoadPattern("other.ksq");
+    LoadPattern("plain.ksq");
+    EXPECT_DOUBLE_EQ(tempoTable[1].timeMs, first);
+    LoadPattern("other.ksq");
+    ReloadPatternData("plain.ksq");
+    EXPECT_DOUBLE_EQ(tempoTable[1].timeMs, first);
 }
 
 TEST_F(LoadTest, UnusableMeasureScalesBecomeOne) {

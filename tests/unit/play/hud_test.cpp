@@ -95,24 +95,46 @@ TEST_F(HudTest, PositionTexts) {
 TEST_F(HudTest, FpsSamplesOncePerSecondOfTheClock) {
     optDrawFps = 1;
     fpsStartTime = 0;
+    fpsSeconds = 10;
+    fpsFrames = 57;
+    fake::SetClock(10000);
+    DrawFpsCounter();
+    EXPECT_EQ(fake::CallTexts("DrawTextWithFont"), Texts({Text(1800, 0, "FPS:57", font30)}));
+    EXPECT_EQ(fpsSeconds, 11);
+    fpsFrames = 60;
+    fake::SetClock(10999);
+    DrawFpsCounter();  // no sample before 11000
+    EXPECT_EQ(fps, 57);
+    fake::SetClock(11000);
+    DrawFpsCounter();
+    EXPECT_EQ(fps, 60);
+    EXPECT_EQ(fpsFrames, 0);
+}
+
+// Switched on after a while, the figure does not show every frame since start-up nor a run of
+// 1s: sampling starts again from that frame.
+TEST_F(HudTest, FpsRestartsWhenBehindByMoreThanASecond) {
+    optDrawFps = 1;
+    fpsStartTime = 0;
     fpsFrames = 600;
     fake::SetClock(10000);
     DrawFpsCounter();
-    EXPECT_EQ(fake::CallTexts("DrawTextWithFont"), Texts({Text(1800, 0, "FPS:600", font30)}));
-    for (int frame = 0; frame < 10; ++frame) {
+    EXPECT_EQ(fake::CallTexts("DrawTextWithFont"), Texts({Text(1800, 0, "FPS:0", font30)}));
+    for (int frame = 1; frame <= 62; ++frame) {
         fpsFrames += 1;
-        fake::SetClock(10016 + 16 * frame);
+        fake::SetClock(10000 + 16 * frame);
         DrawFpsCounter();
-        EXPECT_EQ(fps, 1);
+        EXPECT_EQ(fps, 0) << frame;
     }
-    EXPECT_EQ(fpsSeconds, 11);
     fpsFrames += 1;
-    DrawFpsCounter();  // caught up: no sample until 11000
-    EXPECT_EQ(fps, 1);
-    fpsFrames = 50;
-    fake::SetClock(11000);
+    fake::SetClock(11008);
     DrawFpsCounter();
-    EXPECT_EQ(fps, 50);
+    EXPECT_EQ(fps, 63);
+    // A second and a half without the figure: again from now.
+    fpsFrames = 90;
+    fake::SetClock(13600);
+    DrawFpsCounter();
+    EXPECT_EQ(fps, 0);
     EXPECT_EQ(fpsFrames, 0);
 }
 

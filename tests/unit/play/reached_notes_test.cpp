@@ -228,6 +228,7 @@ TEST_P(SpanTest, EndCountsTheStepsNotYetCounted) {
     Play();
     for (int tick = 0; tick <= 2880; tick += 60) ReachTo(tick);
     EXPECT_EQ(comboState.count, GetParam().steps);
+    EXPECT_EQ(comboState.count, chartInfo.maxCombo);
     for (int lane = 0; lane < kLaneCount; ++lane) {
         EXPECT_EQ(upperLaneHolds[lane].active, 0);
         EXPECT_EQ(lowerLaneHolds[lane].active, 0);
@@ -240,10 +241,10 @@ INSTANTIATE_TEST_SUITE_P(
                       SpanCase{"Hold360AtScaleTwo", {"major:2", "p:001:1:23000"}, 1 + 8},
                       SpanCase{"Hold1080", {"p:001:1:20030"}, 1 + 12},
                       SpanCase{"LongRepeat720", {"p:001:1:R0s00"}, 1 + 8},
-                      SpanCase{"LongRepeatToRepeatEnd", {"p:001:1:R0600"}, 1 + 8 + 1},
+                      SpanCase{"LongRepeatToRepeatEnd", {"p:001:1:R0600"}, 1 + 7 + 1},
                       SpanCase{"Drag360", {"p:001:1:Gg000"}, 1 + 1},
-                      SpanCase{"Drag720", {"p:001:1:G0g00"}, 1 + 5},
-                      SpanCase{"DragAcrossLanes", {"p:001:1:G0000", "p:001:3:000g0"}, 1 + 9},
+                      SpanCase{"Drag720", {"p:001:1:G0g00"}, 1 + 4},
+                      SpanCase{"DragAcrossLanes", {"p:001:1:G0000", "p:001:3:000g0"}, 1 + 8},
                       SpanCase{"PlainRepeatCountsItsNotes", {"p:001:1:40506"}, 3},
                       SpanCase{"HoldBreakAndResume", {"p:001:1:20x00"}, 1 + 8}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -281,7 +282,7 @@ TEST_F(ReachTest, HoldResumeIsPlacedAtItsHoldStart) {
     EXPECT_EQ(s.active, 1);
     EXPECT_EQ(s.startIndex, 2);
     EXPECT_EQ(s.holdStartIndex, 0);
-    EXPECT_EQ(s.limit, 7);
+    EXPECT_EQ(s.limit, 8);  // steps 1 to 9 of its line: the resume has no first reach of its own
     // Lane 3 has no hold start before its resume: the resume is its own anchor.
     EXPECT_EQ(lowerLaneHolds[2].holdStartIndex, 4);
 }
@@ -296,18 +297,24 @@ TEST_F(ReachTest, LongRepeatResumeCountsFromItsStart) {
     EXPECT_EQ(s.endIndex, 3);
     EXPECT_EQ(s.holdStartIndex, 0);
     EXPECT_EQ(s.progress, 1440);
-    EXPECT_EQ(s.limit, 7);  // measured from the resume
+    EXPECT_EQ(s.limit, 7);  // measured from the resume: steps 1 to 9, less the resume's own
+    EXPECT_EQ(notes[3].reached, 1);  // the repeat end's step belongs to the long repeat
 }
 
+// Starts without an end open nothing that could flash or hold the combo display, and count no
+// step, as the totals count none; they still clap.
 TEST_F(ReachTest, SpanWithoutEndCountsNothing) {
-    LoadChart({"bpm:120", "p:001:1:20000", "p:001:2:00300"});
+    LoadChart({"bpm:120", "p:001:1:20000", "p:001:2:00300", "p:001:3:R0000", "p:001:4:S0000", "p:002:1:G0000"});
     Play();
-    ReachTo(0);
-    const LaneHoldState& s = upperLaneHolds[0];
-    EXPECT_EQ(s.active, 1);
-    EXPECT_EQ(s.endIndex, 0);
-    EXPECT_EQ(s.limit, -1);
-    EXPECT_EQ(s.holdStartIndex, 0);
+    for (int tick = 0; tick <= 2880; tick += 90) ReachTo(tick);
+    for (int lane = 0; lane < kLaneCount; ++lane) {
+        EXPECT_EQ(upperLaneHolds[lane].active, 0);
+        EXPECT_EQ(lowerLaneHolds[lane].active, 0);
+    }
+    EXPECT_EQ(dragStates[0].active, 0);
+    EXPECT_EQ(dragStates[1].active, 0);
+    EXPECT_EQ(comboState.count, 0);
+    EXPECT_EQ(Claps().size(), 4u);
 }
 
 TEST_F(ReachTest, SpansInLanesOutsideTheFieldTouchNoState) {
@@ -337,7 +344,7 @@ TEST_F(ReachTest, DragStartTakesItsPartnerAndSlot) {
     EXPECT_EQ(d.endIndex, 1);
     EXPECT_EQ(d.half, 1);
     EXPECT_EQ(d.progress, 40);
-    EXPECT_EQ(d.limit, 4);  // 720 ticks: 8 steps, less 4
+    EXPECT_EQ(d.limit, 3);  // steps 5 to 13 of its line less 3, less the start's own
     EXPECT_EQ(d.startedAt, 20000);
     EXPECT_EQ(notes[1].paired, 1);
     EXPECT_EQ(notes[0].visible, 0);
@@ -346,7 +353,8 @@ TEST_F(ReachTest, DragStartTakesItsPartnerAndSlot) {
     EXPECT_EQ(d.active, 0);
     EXPECT_EQ(notes[1].spanHandled, 1);
     EXPECT_EQ(notes[1].visible, 0);
-    EXPECT_EQ(comboState.count, 1 + 5);
+    EXPECT_EQ(comboState.count, 1 + 4);
+    EXPECT_EQ(comboState.count, chartInfo.maxCombo);
 }
 
 TEST_F(ReachTest, TwoDragStartsInOnePassShareNoEnd) {
@@ -355,21 +363,23 @@ TEST_F(ReachTest, TwoDragStartsInOnePassShareNoEnd) {
     ReachTo(0);
     EXPECT_EQ(dragStates[0].startIndex, 0);
     EXPECT_EQ(dragStates[0].endIndex, 2);
-    EXPECT_EQ(dragStates[1].startIndex, 1);
-    EXPECT_EQ(dragStates[1].endIndex, 1);  // no partner: ends at itself and counts nothing
-    EXPECT_EQ(dragStates[1].limit, -1);
-    EXPECT_EQ(dragStates[1].active, 1);
+    EXPECT_EQ(dragStates[0].active, 1);
+    EXPECT_EQ(dragStates[1].active, 0);  // no partner: takes no slot
 }
 
-TEST_F(ReachTest, PairingNeedsALargerDivisionAndTheSameMeasure) {
-    LoadChart({"bpm:120", "p:001:1:G000000000", "p:001:2:0000g", "p:002:3:0g000", "p:001:4:00000000g0"});
+// A drag pairs as the totals pair it: a drag end of its measure at or after its place, whatever
+// the division of the end's line.
+TEST_F(ReachTest, PairingFollowsTheTotals) {
+    LoadChart({"bpm:120", "p:001:1:0000G0000", "p:001:2:0g000", "p:001:2:0000g", "p:002:3:0000g",
+               "p:001:4:000000g00"});
     Play();
-    ReachTo(0);
-    EXPECT_EQ(dragStates[0].endIndex, 3);
+    ReachTo(720);
+    EXPECT_EQ(dragStates[0].active, 1);
+    EXPECT_EQ(dragStates[0].endIndex, 2);
 }
 
 TEST_F(ReachTest, ThirdDragStartReplacesTheSecondSlot) {
-    LoadChart({"bpm:120", "p:001:1:G0000", "p:001:2:0G000", "p:001:3:00G00", "p:001:4:0000g"});
+    LoadChart({"bpm:120", "p:001:1:G0000", "p:001:2:0G000", "p:001:3:00G00", "p:001:4:00ggg"});
     Play();
     for (int tick = 0; tick <= 720; tick += 360) ReachTo(tick);
     EXPECT_EQ(dragStates[0].startIndex, 0);
@@ -394,7 +404,7 @@ TEST_F(ReachTest, LeftoverRecordsCountNothing) {
     for (int round = 0; round < 2; ++round) {
         Play();
         for (int tick = 0; tick <= 1440; tick += 90) ReachTo(tick);
-        EXPECT_EQ(comboState.count, 1 + 5 + 2) << "playback " << round + 1;
+        EXPECT_EQ(comboState.count, 1 + 4 + 2) << "playback " << round + 1;
     }
 }
 
