@@ -2,6 +2,8 @@
 // back here instead, so every error is a failed load.
 #include <csetjmp>
 #include <cstdio>
+#include <cstring>
+#include <utility>
 
 #include <jpeglib.h>
 #include <jerror.h>
@@ -97,7 +99,154 @@ bool Decode(const std::uint8_t* d, std::size_t n, std::vector<std::uint8_t>* rgb
     return true;
 }
 
+// Walks the marker segments and entropy-coded data up to the end-of-image marker, the way
+// the decoder will read them: a file that ends before it fails to decode.
+bool MarkersReachEnd(const std::uint8_t* d, std::size_t n) {
+    std::size_t i = 2;
+    while (true) {
+        while (i < n && d[i] != 0xFF) ++i;  // stray bytes between segments are skipped, as libjpeg does
+        while (i < n && d[i] == 0xFF) ++i;  // fill bytes
+        if (i >= n) return false;
+        std::uint8_t marker = d[i++];
+        if (marker == 0xD9) return true;
+        if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7)) continue;  // no length
+        if (i + 2 > n) return false;
+        std::size_t length = (static_cast<std::size_t>(d[i]) << 8) | d[i + 1];
+        if (length < 2) return false;
+        i += length;
+        if (i > n) return false;
+        if (marker != 0xDA) continue;
+        // Scan data: runs to the next marker that is neither a stuffed zero nor a restart.
+        while (true) {
+            const void* ff = std::memchr(d + i, 0xFF, n - i);
+            if (ff == nullptr) return false;
+            i = static_cast<std::size_t>(static_cast<const std::uint8_t*>(ff) - d);
+            std::size_t j = i + 1;
+            while (j < n && d[j] == 0xFF) ++j;
+            if (j >= n) return false;
+            if (d[j] == 0x00 || (d[j] >= 0xD0 && d[j] <= 0xD7)) {
+                i = j + 1;
+                continue;
+            }
+            i = j - 1;
+            break;
+        }
+    }
+}
+
+// Only plain C objects live in this frame, so the long jump skips no destructor.
+bool ReadHeader(const std::uint8_t* d, std::size_t n, int* width, int* height, std::string* reason, char* message) {
+    jpeg_decompress_struct cinfo;
+    JpegErrors errors;
+    cinfo.err = jpeg_std_error(&errors.pub);
+    errors.pub.error_exit = OnJpegError;
+    errors.pub.emit_message = OnJpegMessage;
+    errors.endedEarly = false;
+    errors.message[0] = '\0';
+    if (setjmp(errors.jump)) {
+        std::snprintf(message, JMSG_LENGTH_MAX, "%s", errors.message);
+        jpeg_destroy_decompress(&cinfo);
+        return false;
+    }
+    jpeg_create_decompress(&cinfo);
+    jpeg_mem_src(&cinfo, d, static_cast<unsigned long>(n));
+    bool ok = jpeg_read_header(&cinfo, TRUE) == JPEG_HEADER_OK;
+    if (!ok) std::snprintf(message, JMSG_LENGTH_MAX, "no picture in the data");
+    if (ok && !PictureSizeAllowed(cinfo.image_width, cinfo.image_height, reason)) ok = false;
+    *width = static_cast<int>(cinfo.image_width);
+    *height = static_cast<int>(cinfo.image_height);
+    jpeg_destroy_decompress(&cinfo);
+    return ok;
+}
+
+// Decodes at 1/`denominator` of the full size straight into the texture's byte order
+// (B, G, R, A), without clearing the buffer first.
+bool DecodeScaled(const std::uint8_t* d, std::size_t n, int denominator, ArgbPixels* out, std::string* reason,
+                  char* message) {
+    jpeg_decompress_struct cinfo;
+    JpegErrors errors;
+    cinfo.err = jpeg_std_error(&errors.pub);
+    errors.pub.error_exit = OnJpegError;
+    errors.pub.emit_message = OnJpegMessage;
+    errors.endedEarly = false;
+    errors.message[0] = '\0';
+    std::uint8_t* volatile row = nullptr;
+    if (setjmp(errors.jump)) {
+        std::snprintf(message, JMSG_LENGTH_MAX, "%s", errors.message);
+        delete[] row;
+        jpeg_destroy_decompress(&cinfo);
+        return false;
+    }
+    jpeg_create_decompress(&cinfo);
+    jpeg_mem_src(&cinfo, d, static_cast<unsigned long>(n));
+    if (jpeg_read_header(&cinfo, TRUE) != JPEG_HEADER_OK) {
+        std::snprintf(message, JMSG_LENGTH_MAX, "no picture in the data");
+        jpeg_destroy_decompress(&cinfo);
+        return false;
+    }
+    if (!PictureSizeAllowed(cinfo.image_width, cinfo.image_height, reason)) {
+        jpeg_destroy_decompress(&cinfo);
+        return false;
+    }
+    bool cmyk = cinfo.jpeg_color_space == JCS_CMYK || cinfo.jpeg_color_space == JCS_YCCK;
+    cinfo.out_color_space = cmyk ? JCS_CMYK : JCS_EXT_BGRA;
+    cinfo.scale_num = 1;
+    cinfo.scale_denom = static_cast<unsigned>(denominator);
+    jpeg_start_decompress(&cinfo);
+    int width = static_cast<int>(cinfo.output_width);
+    int height = static_cast<int>(cinfo.output_height);
+    std::size_t stride = static_cast<std::size_t>(width) * 4;
+    std::uint8_t* pixels = new std::uint8_t[stride * height];
+    out->data.reset(pixels);
+    if (cmyk) row = new std::uint8_t[stride];
+    while (cinfo.output_scanline < cinfo.output_height && !errors.endedEarly) {
+        std::uint8_t* target = pixels + stride * cinfo.output_scanline;
+        JSAMPROW rows[1] = {cmyk ? row : target};
+        jpeg_read_scanlines(&cinfo, rows, 1);
+        if (cmyk) {
+            CmykToRgba(row, target, width, cinfo.saw_Adobe_marker);
+            for (int x = 0; x < width; ++x) std::swap(target[x * 4], target[x * 4 + 2]);
+        }
+    }
+    delete[] row;
+    row = nullptr;
+    if (errors.endedEarly) {
+        std::snprintf(message, JMSG_LENGTH_MAX, "the picture data ends early");
+        jpeg_destroy_decompress(&cinfo);
+        return false;
+    }
+    jpeg_finish_decompress(&cinfo);
+    jpeg_destroy_decompress(&cinfo);
+    out->width = width;
+    out->height = height;
+    return true;
+}
+
 }  // namespace
+
+bool ReadJpegHeader(const std::uint8_t* d, std::size_t n, int* width, int* height, std::string* reason) {
+    char message[JMSG_LENGTH_MAX] = "";
+    if (!ReadHeader(d, n, width, height, reason, message)) {
+        if (message[0] != '\0') *reason = std::string("JPEG: ") + message;
+        return false;
+    }
+    if (!MarkersReachEnd(d, n)) {
+        *reason = "JPEG: the picture data ends early";
+        return false;
+    }
+    return true;
+}
+
+bool DecodeJpegScaled(const std::uint8_t* d, std::size_t n, int denominator, ArgbPixels* out, std::string* reason) {
+    char message[JMSG_LENGTH_MAX] = "";
+    ArgbPixels pixels;
+    if (!DecodeScaled(d, n, denominator, &pixels, reason, message)) {
+        if (message[0] != '\0') *reason = std::string("JPEG: ") + message;
+        return false;
+    }
+    *out = std::move(pixels);
+    return true;
+}
 
 bool LooksLikeJpeg(const std::uint8_t* d, std::size_t n) { return n >= 3 && d[0] == 0xFF && d[1] == 0xD8 && d[2] == 0xFF; }
 

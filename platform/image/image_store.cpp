@@ -1,5 +1,7 @@
 #include "platform/image/image_store.h"
 
+#include <utility>
+
 #include "platform/core/kit_state.h"
 #include "platform/core/subsystems.h"
 
@@ -13,17 +15,15 @@ bool AllOpaque(const Pixels& p) {
     return true;
 }
 
-// The back buffer is ARGB8888, so textures are too: no conversion at each draw.
+// The back buffer is ARGB8888, so textures are too: no conversion at each draw. The pixels
+// are turned into that byte order where they lie, as they are not needed afterwards.
 void Upload(Texture& t, SDL_Renderer* renderer) {
-    const Pixels& p = t.pixels;
+    Pixels& p = t.pixels;
     SDL_Texture* texture =
         SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, p.width, p.height);
     if (texture != nullptr) {
-        std::vector<std::uint8_t> argb(p.rgba.size());
-        int pitch = p.width * 4;
-        if (SDL_ConvertPixels(p.width, p.height, SDL_PIXELFORMAT_RGBA32, p.rgba.data(), pitch,
-                              SDL_PIXELFORMAT_ARGB8888, argb.data(), pitch) != 0 ||
-            SDL_UpdateTexture(texture, nullptr, argb.data(), pitch) != 0) {
+        for (std::size_t i = 0; i + 3 < p.rgba.size(); i += 4) std::swap(p.rgba[i], p.rgba[i + 2]);
+        if (SDL_UpdateTexture(texture, nullptr, p.rgba.data(), p.width * 4) != 0) {
             SDL_DestroyTexture(texture);
             texture = nullptr;
         }
@@ -56,7 +56,15 @@ std::shared_ptr<Texture> MakeTexture(Pixels pixels, const std::string& path) {
     return t;
 }
 
-bool ResolveImage(int handle, SDL_Texture** texture, SDL_Rect* source, bool* opaque) {
+std::shared_ptr<Texture> MakeLazyTexture(std::unique_ptr<LazyJpeg> lazy, const std::string& path) {
+    auto t = std::make_shared<Texture>();
+    t->opaque = true;
+    t->lazy = std::move(lazy);
+    t->path = path;
+    return t;
+}
+
+bool ResolveImage(int handle, int drawW, int drawH, SDL_Texture** texture, SDL_Rect* source, bool* opaque) {
     ImageEntry* e = Images().Get(handle);
     SDL_Renderer* renderer = GetVideo().renderer;
     if (e == nullptr || renderer == nullptr) return false;
@@ -72,6 +80,17 @@ bool ResolveImage(int handle, SDL_Texture** texture, SDL_Rect* source, bool* opa
         return true;
     }
     Texture& t = *e->texture;
+    if (t.lazy != nullptr) {
+        SDL_Texture* decoded = t.lazy->Prepare(renderer, drawW, drawH);
+        if (decoded == nullptr) return false;
+        int w = 0;
+        int h = 0;
+        SDL_QueryTexture(decoded, nullptr, nullptr, &w, &h);
+        *texture = decoded;
+        *source = SDL_Rect{0, 0, w, h};
+        if (opaque != nullptr) *opaque = true;
+        return true;
+    }
     if (t.texture == nullptr && !t.failed) Upload(t, renderer);
     if (t.texture == nullptr) return false;
     *texture = t.texture;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/core/handles.h"
+#include "platform/image/decode_pool.h"
 #include "platform/image/pixels.h"
 #include "platform/movie/movie.h"
 
@@ -22,6 +23,7 @@ struct Texture {
     bool opaque = false;             // every pixel has full alpha: drawn without blending
     bool failed = false;             // the texture could not be made; not tried again
     std::string path;                // for the log
+    std::unique_ptr<LazyJpeg> lazy;  // set for a JPEG decoded when drawn; then pixels stay empty
     ~Texture();
 };
 
@@ -38,8 +40,12 @@ HandleTable<ImageEntry>& Images();
 // Wraps decoded pixels for the table; the texture follows on first use.
 std::shared_ptr<Texture> MakeTexture(Pixels pixels, const std::string& path);
 
-// The texture and source rectangle to draw for a handle; false when there is nothing to draw
-// (an invalid handle, a movie without a frame yet, or no renderer). `opaque` may be null.
-bool ResolveImage(int handle, SDL_Texture** texture, SDL_Rect* source, bool* opaque = nullptr);
+// A JPEG whose header has been read; it is decoded when first drawn.
+std::shared_ptr<Texture> MakeLazyTexture(std::unique_ptr<LazyJpeg> lazy, const std::string& path);
+
+// The texture and source rectangle to draw for a handle drawn `drawW` x `drawH` pixels large;
+// false when there is nothing to draw (an invalid handle, a movie without a frame yet, a
+// picture that could not be decoded, or no renderer). `opaque` may be null.
+bool ResolveImage(int handle, int drawW, int drawH, SDL_Texture** texture, SDL_Rect* source, bool* opaque = nullptr);
 
 }  // namespace kit

@@ -2,6 +2,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
 #include "platform/core/kit_state.h"
@@ -31,11 +32,22 @@ void PrepareTexture(SDL_Texture* texture, bool opaque, int useAlpha, Uint8 alpha
     SDL_SetTextureBlendMode(texture, blend ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
 }
 
-// The image to draw; 1 when there is one, 0 for a valid handle with nothing to show (a movie
-// before its first frame), -1 for an invalid handle or no renderer.
-int Resolve(ImageHandle image, SDL_Texture** texture, SDL_Rect* source, bool* opaque) {
+// The image to draw `drawW` x `drawH` pixels large; 1 when there is one, 0 for a valid handle
+// with nothing to show (a movie before its first frame), -1 for an invalid handle or no
+// renderer.
+int Resolve(ImageHandle image, int drawW, int drawH, SDL_Texture** texture, SDL_Rect* source, bool* opaque) {
     if (!kit::IsUp() || kit::Images().Get(image) == nullptr) return -1;
-    return kit::ResolveImage(image, texture, source, opaque) ? 1 : 0;
+    return kit::ResolveImage(image, drawW, drawH, texture, source, opaque) ? 1 : 0;
+}
+
+// A picture drawn entirely off the target, or with no area, needs no decoding: nothing is
+// drawn. Movies are left to the draw, which keeps their frames moving.
+bool DrawsNothing(ImageHandle image, int left, int top, int right, int bottom) {
+    if (!kit::IsUp()) return false;
+    const kit::ImageEntry* e = kit::Images().Get(image);
+    if (e == nullptr || e->movie != nullptr) return false;
+    const kit::Video& v = kit::GetVideo();
+    return left == right || top == bottom || right <= 0 || bottom <= 0 || left >= v.width || top >= v.height;
 }
 
 }  // namespace
@@ -69,10 +81,11 @@ int DrawRectangle(int x1, int y1, int x2, int y2, unsigned color, int filled) {
 
 int DrawImageStretched(int x1, int y1, int x2, int y2, ImageHandle image, int useAlpha) {
     kit::WaitWhileInactive();
+    if (DrawsNothing(image, std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2))) return 0;
     SDL_Texture* texture = nullptr;
     SDL_Rect source{};
     bool opaque = false;
-    int found = Resolve(image, &texture, &source, &opaque);
+    int found = Resolve(image, x2 - x1, y2 - y1, &texture, &source, &opaque);
     if (found <= 0) return found;
     // Corners given the other way round mirror the picture.
     int flip = SDL_FLIP_NONE;
@@ -98,10 +111,19 @@ int DrawImageStretched(int x1, int y1, int x2, int y2, ImageHandle image, int us
 int DrawImageQuad(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4, ImageHandle image,
                   int useAlpha) {
     kit::WaitWhileInactive();
+    int left = std::min({x1, x2, x3, x4});
+    int right = std::max({x1, x2, x3, x4});
+    int top = std::min({y1, y2, y3, y4});
+    int bottom = std::max({y1, y2, y3, y4});
+    if (right > left && bottom > top && DrawsNothing(image, left, top, right, bottom)) return 0;
     SDL_Texture* texture = nullptr;
     SDL_Rect source{};
     bool opaque = false;
-    int found = Resolve(image, &texture, &source, &opaque);
+    // The quad's extent along its top and left edges is the size the picture is drawn at.
+    int drawW = static_cast<int>(std::hypot(x2 - x1, y2 - y1));
+    int drawH = static_cast<int>(std::hypot(x4 - x1, y4 - y1));
+    int found = Resolve(image, std::max(drawW, right - left), std::max(drawH, bottom - top), &texture, &source,
+                        &opaque);
     if (found <= 0) return found;
     int tw = 0;
     int th = 0;

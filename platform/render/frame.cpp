@@ -7,6 +7,7 @@
 #include "platform/core/clock.h"
 #include "platform/core/kit_state.h"
 #include "platform/core/test_switches.h"
+#include "platform/image/decode_pool.h"
 #include "platform/kit.h"
 
 namespace {
@@ -80,6 +81,7 @@ int PresentFrame() {
     SaveFrameForTest(v.visible);
     ShowTexture(v.visible);
     kit::CountPresentedFrame();
+    kit::ImagesFrameDone();
     kit::BindCurrentTarget();
     return 0;
 }
