@@ -2,13 +2,13 @@
 // back here instead, so every error is a failed load.
 #include <csetjmp>
 #include <cstdio>
-#include <cstring>
 #include <utility>
 
 #include <jpeglib.h>
 #include <jerror.h>
 
 #include "platform/image/decoders.h"
+#include "platform/image/jpeg_structure.h"
 
 namespace kit {
 namespace {
@@ -97,41 +97,6 @@ bool Decode(const std::uint8_t* d, std::size_t n, std::vector<std::uint8_t>* rgb
     jpeg_finish_decompress(&cinfo);
     jpeg_destroy_decompress(&cinfo);
     return true;
-}
-
-// Walks the marker segments and entropy-coded data up to the end-of-image marker, the way
-// the decoder will read them: a file that ends before it fails to decode.
-bool MarkersReachEnd(const std::uint8_t* d, std::size_t n) {
-    std::size_t i = 2;
-    while (true) {
-        while (i < n && d[i] != 0xFF) ++i;  // stray bytes between segments are skipped, as libjpeg does
-        while (i < n && d[i] == 0xFF) ++i;  // fill bytes
-        if (i >= n) return false;
-        std::uint8_t marker = d[i++];
-        if (marker == 0xD9) return true;
-        if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7)) continue;  // no length
-        if (i + 2 > n) return false;
-        std::size_t length = (static_cast<std::size_t>(d[i]) << 8) | d[i + 1];
-        if (length < 2) return false;
-        i += length;
-        if (i > n) return false;
-        if (marker != 0xDA) continue;
-        // Scan data: runs to the next marker that is neither a stuffed zero nor a restart.
-        while (true) {
-            const void* ff = std::memchr(d + i, 0xFF, n - i);
-            if (ff == nullptr) return false;
-            i = static_cast<std::size_t>(static_cast<const std::uint8_t*>(ff) - d);
-            std::size_t j = i + 1;
-            while (j < n && d[j] == 0xFF) ++j;
-            if (j >= n) return false;
-            if (d[j] == 0x00 || (d[j] >= 0xD0 && d[j] <= 0xD7)) {
-                i = j + 1;
-                continue;
-            }
-            i = j - 1;
-            break;
-        }
-    }
 }
 
 // Only plain C objects live in this frame, so the long jump skips no destructor.
@@ -230,11 +195,7 @@ bool ReadJpegHeader(const std::uint8_t* d, std::size_t n, int* width, int* heigh
         if (message[0] != '\0') *reason = std::string("JPEG: ") + message;
         return false;
     }
-    if (!MarkersReachEnd(d, n)) {
-        *reason = "JPEG: the picture data ends early";
-        return false;
-    }
-    return true;
+    return CheckJpegStructure(d, n, reason);
 }
 
 bool DecodeJpegScaled(const std::uint8_t* d, std::size_t n, int denominator, ArgbPixels* out, std::string* reason) {
