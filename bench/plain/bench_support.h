@@ -33,7 +33,8 @@ inline std::string Library() {
     return folder;
 }
 
-// A fresh copy of the program's folder in /tmp with the given settings; the caller's working
+// A fresh copy of the program's folder in /tmp with the given settings (lines end in CRLF,
+// as the program reads them); the caller's working
 // directory moves there, as the program runs in its own folder.
 inline std::string RunFolder(const std::string& settings) {
     char pattern[] = "/tmp/sorvik-bench-XXXXXX";
@@ -41,6 +42,25 @@ inline std::string RunFolder(const std::string& settings) {
     fs::copy(SORVIK_RUN_DIR, folder, fs::copy_options::recursive);
     std::ofstream(folder + "/config.ini") << settings;
     return folder;
+}
+
+// The program works in the folder it was started from, so the benchmark runs as a copy of
+// itself placed in `run`. Returns in that copy; never returns in the first process.
+inline void RestartInside(const std::string& run, char** argv) {
+    if (std::getenv("SORVIK_BENCH_RUN") != nullptr) return;
+    fs::copy_file("/proc/self/exe", run + "/bench", fs::copy_options::overwrite_existing);
+    setenv("SORVIK_BENCH_RUN", run.c_str(), 1);
+    std::string self = run + "/bench";
+    argv[0] = self.data();
+    execv(self.c_str(), argv);
+    std::perror("restarting the benchmark in its folder");
+    std::exit(1);
+}
+
+// The folder RestartInside chose, in the restarted process.
+inline std::string RunFolderOfRestart() {
+    const char* run = std::getenv("SORVIK_BENCH_RUN");
+    return run != nullptr ? run : "";
 }
 
 // Headless drawing with SDL's software renderer, no sound device.

@@ -49,19 +49,22 @@ double EnterSelection() {
 
 }  // namespace
 
-int main() {
-    std::string library = bench::Library();
-    if (library.empty()) return 1;
-    bench::Headless();
-    std::string run = bench::RunFolder("resolution=1080\nwindowed=1\nvsync=0\noutputlog=1\n");
-    bench::fs::remove_all(run + "/patterns");
-    bench::fs::create_directories(run + "/patterns");
+int main(int, char** argv) {
+    std::string run = bench::RunFolderOfRestart();
+    if (run.empty()) {
+        std::string library = bench::Library();
+        if (library.empty()) return 1;
+        run = bench::RunFolder("resolution=1080\r\nwindowed=1\r\nvsync=0\r\noutputlog=1\r\n");
+        bench::fs::remove_all(run + "/patterns");
+        bench::fs::copy(library + "/jackets", run + "/patterns");
+        bench::RestartInside(run, argv);
+    }
     std::vector<std::string> jackets;
-    for (const auto& f : bench::fs::directory_iterator(library + "/jackets")) {
-        bench::fs::copy_file(f.path(), run + "/patterns/" + f.path().filename().string());
-        if (f.path().extension() == ".jpg") jackets.push_back(run + "/patterns/" + f.path().filename().string());
+    for (const auto& f : bench::fs::directory_iterator(run + "/patterns")) {
+        if (f.path().extension() == ".jpg") jackets.push_back(f.path().string());
     }
     std::sort(jackets.begin(), jackets.end());
+    bench::Headless();
     if (chdir(run.c_str()) != 0 || InitializeApplication() != 0) {
         std::fprintf(stderr, "The program could not start in %s\n", run.c_str());
         return 1;

@@ -40,7 +40,15 @@ bool IsSoftwareRasteriser(const std::string& glName) {
     return false;
 }
 
+// SDL would show the software renderer's window surface through a texture of an OpenGL
+// renderer of its own, which costs more than all the drawing; the window system's own
+// framebuffer (shared memory under X) shows it directly. A value set by the user stands.
+void ShowSurfaceDirectly() {
+    SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
+}
+
 SDL_Renderer* Software(SDL_Window* window, Uint32 flags, const char* why) {
+    ShowSurfaceDirectly();
     SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, flags | SDL_RENDERER_SOFTWARE);
     if (renderer != nullptr) Log("Renderer: SDL's software renderer, as %s", why);
     return renderer;
@@ -51,6 +59,7 @@ SDL_Renderer* Software(SDL_Window* window, Uint32 flags, const char* why) {
 SDL_Renderer* CreateFastestRenderer(SDL_Window* window, Uint32 flags) {
     const char* asked = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
     if (asked != nullptr && asked[0] != '\0') {
+        if (SDL_strcasecmp(asked, "software") == 0) ShowSurfaceDirectly();
         SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, flags);
         if (renderer == nullptr) return Software(window, flags, "the renderer SDL_RENDER_DRIVER asks for cannot be made");
         Log("Renderer: %s, as SDL_RENDER_DRIVER asks", asked);
