@@ -7,7 +7,7 @@
 #include <iterator>
 #include <mutex>
 #include <thread>
-#include <unordered_set>
+#include <map>
 #include <vector>
 
 #include "platform/core/kit_state.h"
@@ -120,11 +120,13 @@ private:
     std::vector<std::thread> workers_;
 };
 
-// Every lazy picture alive; main thread only.
-std::unordered_set<LazyJpeg*>& Alive() {
-    static auto* alive = new std::unordered_set<LazyJpeg*>;
+// Every lazy picture alive, in the order they were loaded (which is most often the order
+// they are drawn in); main thread only.
+std::map<unsigned long long, LazyJpeg*>& Alive() {
+    static auto* alive = new std::map<unsigned long long, LazyJpeg*>;
     return *alive;
 }
+unsigned long long loadCount = 0;
 
 unsigned long long currentFrame = 1;
 
@@ -134,7 +136,7 @@ unsigned long long currentFrame = 1;
 // (a page of jackets): they are decoded ahead on the idle workers while the budget allows.
 void PrefetchSiblings(const LazyJpeg& drawn, int denominator) {
     Pool& pool = Pool::Get();
-    for (LazyJpeg* other : Alive()) {
+    for (auto& [serial, other] : Alive()) {
         DeferredJpeg& job = *other->job_;
         if (other == &drawn || other->maxDrawW_ != 0 || job.state != DeferredJpeg::State::Idle ||
             other->width_ != drawn.width_ || other->height_ != drawn.height_) {
@@ -154,7 +156,7 @@ void EvictImagesOverBudget() {
             std::lock_guard<std::mutex> lock(pool.mutex);
             if (pool.bytes <= kLazyImageBudgetBytes) return;
             // Decoded ahead but never drawn goes first.
-            for (LazyJpeg* p : Alive()) {
+            for (auto& [serial, p] : Alive()) {
                 DeferredJpeg& job = *p->job_;
                 if (job.state == DeferredJpeg::State::Done && p->lastDrawn_ != currentFrame) {
                     pool.bytes -= job.decoded.Bytes();
@@ -165,7 +167,7 @@ void EvictImagesOverBudget() {
             }
         }
         LazyJpeg* oldest = nullptr;
-        for (LazyJpeg* p : Alive()) {
+        for (auto& [serial, p] : Alive()) {
             if (p->texture_ != nullptr && p->lastDrawn_ != currentFrame &&
                 (oldest == nullptr || p->lastDrawn_ < oldest->lastDrawn_)) {
                 oldest = p;
@@ -181,11 +183,12 @@ LazyJpeg::LazyJpeg(std::string file, std::string path, int width, int height)
     job_->file = std::move(file);
     job_->width = width;
     job_->height = height;
-    Alive().insert(this);
+    serial_ = ++loadCount;
+    Alive()[serial_] = this;
 }
 
 LazyJpeg::~LazyJpeg() {
-    Alive().erase(this);
+    Alive().erase(serial_);
     DropTexture();
     Pool& pool = Pool::Get();
     std::lock_guard<std::mutex> lock(pool.mutex);

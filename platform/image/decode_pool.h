@@ -37,6 +37,7 @@ private:
     int WantedDenominator(int drawW, int drawH);
 
     std::shared_ptr<DeferredJpeg> job_;
+    unsigned long long serial_ = 0;  // order of loading
     std::string path_;  // for the log
     int width_;
     int height_;
