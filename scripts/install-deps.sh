@@ -11,6 +11,8 @@ packages=(
   libavformat-dev libavcodec-dev libavutil-dev libswscale-dev libswresample-dev
   fonts-dejavu-core fonts-noto-cjk
   libgtest-dev libgmock-dev libbenchmark-dev
+  # the benchmarks: cjpeg and djpeg, and an X server without a screen
+  libjpeg-turbo-progs xvfb
 )
 
 missing=()
