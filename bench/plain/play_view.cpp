@@ -1,6 +1,7 @@
 // One play-view frame at 1920x1080 with SDL's software renderer: the demo playing, and a
 // 2000-note chart with every note on show. The baseline is a bare frame on the same renderer:
-// clear the back buffer, copy it to the window, present.
+// clear the back buffer, copy it to the window, present. A second baseline is the same bare
+// frame in a bare SDL program, whose window SDL shows the way it does by default.
 #include <algorithm>
 
 #include "app/app_state.h"
@@ -71,6 +72,17 @@ std::pair<double, double> Measure(void (*frame)()) {
     return {bench::Median(ours), bench::Median(bare)};
 }
 
+// Milliseconds per bare frame of the bare SDL program; negative when it cannot run.
+double BareProgramFrame() {
+    std::string command = std::string(SORVIK_BUILD_DIR) + "/bare_window --software-frames 200";
+    std::FILE* out = popen(command.c_str(), "r");
+    if (out == nullptr) return -1;
+    double ms = -1;
+    if (std::fscanf(out, "%lf", &ms) != 1) ms = -1;
+    pclose(out);
+    return ms;
+}
+
 }  // namespace
 
 int main(int, char** argv) {
@@ -104,6 +116,12 @@ int main(int, char** argv) {
     std::printf("  %-58s %9.2f ms\n", "baseline: bare frame (clear, copy to the window, present)", bare * 1000);
     bench::Ratio("the demo playing", demo, bare1, 1.3);
     bench::Ratio("2000-note chart, every note on show", dense, bare2, 1.8);
+    double program = BareProgramFrame() / 1000;
+    if (program > 0) {
+        std::printf("  %-58s %9.2f ms\n", "baseline: bare frame of a bare SDL program", program * 1000);
+        bench::Ratio("the demo playing", demo, program, 1.3);
+        bench::Ratio("2000-note chart, every note on show", dense, program, 1.8);
+    }
     ShutdownPlatform();
     bench::fs::remove_all(run);
     return 0;
