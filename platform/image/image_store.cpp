@@ -39,8 +39,54 @@ void Upload(Texture& t, SDL_Renderer* renderer) {
 
 }  // namespace
 
+// Bytes held by stretched copies; they are a cache, so they are kept small.
+std::size_t stretchedBytes = 0;
+constexpr std::size_t kStretchedBudgetBytes = 48u * 1024 * 1024;
+constexpr int kStretchedMinPixels = 256 * 256;
+
+void DropStretched(Texture& t) {
+    if (t.stretched.texture == nullptr) return;
+    SDL_DestroyTexture(t.stretched.texture);
+    stretchedBytes -= static_cast<std::size_t>(t.stretched.width) * t.stretched.height * 4;
+    t.stretched.texture = nullptr;
+}
+
 Texture::~Texture() {
+    DropStretched(*this);
     if (texture != nullptr) SDL_DestroyTexture(texture);
+}
+
+SDL_Texture* StretchedCopy(int handle, const SDL_Texture* texture, const SDL_Rect& source, int width, int height,
+                           SDL_ScaleMode mode) {
+    ImageEntry* e = Images().Get(handle);
+    if (e == nullptr || e->movie != nullptr || e->texture->lazy != nullptr || e->texture->texture != texture ||
+        static_cast<long long>(width) * height < kStretchedMinPixels) {
+        return nullptr;
+    }
+    Texture::Stretched& s = e->texture->stretched;
+    bool same = s.width == width && s.height == height && s.mode == mode && SDL_RectEquals(&s.source, &source);
+    if (same && s.texture != nullptr) return s.texture;
+    if (!same) {
+        DropStretched(*e->texture);
+        s = Texture::Stretched{nullptr, source, width, height, mode, 0};
+    }
+    std::size_t bytes = static_cast<std::size_t>(width) * height * 4;
+    if (++s.draws < 2 || stretchedBytes + bytes > kStretchedBudgetBytes) return nullptr;
+    SDL_Renderer* renderer = GetVideo().renderer;
+    SDL_Texture* copy = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, width, height);
+    if (copy == nullptr) return nullptr;
+    SDL_Rect whole{0, 0, width, height};
+    SDL_SetTextureBlendMode(copy, SDL_BLENDMODE_NONE);
+    if (SDL_SetRenderTarget(renderer, copy) != 0 ||
+        SDL_RenderCopy(renderer, e->texture->texture, &source, &whole) != 0) {
+        SDL_DestroyTexture(copy);
+        BindCurrentTarget();
+        return nullptr;
+    }
+    BindCurrentTarget();
+    s.texture = copy;
+    stretchedBytes += bytes;
+    return copy;
 }
 
 HandleTable<ImageEntry>& Images() {

@@ -24,6 +24,16 @@ struct Texture {
     bool failed = false;             // the texture could not be made; not tried again
     std::string path;                // for the log
     std::unique_ptr<LazyJpeg> lazy;  // set for a JPEG decoded when drawn; then pixels stay empty
+    // The picture stretched once to the size it is drawn at without blending, when it is drawn
+    // like that again and again (a background): the stretch is done once, each draw copies.
+    struct Stretched {
+        SDL_Texture* texture = nullptr;
+        SDL_Rect source{0, 0, 0, 0};
+        int width = 0;
+        int height = 0;
+        SDL_ScaleMode mode = SDL_ScaleModeNearest;
+        int draws = 0;  // of this stretch in a row
+    } stretched;
     ~Texture();
 };
 
@@ -47,5 +57,11 @@ std::shared_ptr<Texture> MakeLazyTexture(std::unique_ptr<LazyJpeg> lazy, const s
 // false when there is nothing to draw (an invalid handle, a movie without a frame yet, a
 // picture that could not be decoded, or no renderer). `opaque` may be null.
 bool ResolveImage(int handle, int drawW, int drawH, SDL_Texture** texture, SDL_Rect* source, bool* opaque = nullptr);
+
+// The picture of `handle` stretched from `source` to `width` x `height` with `mode`, made the
+// second time in a row it is drawn like that; null when there is none (a movie, a JPEG decoded
+// when drawn, a small draw, the memory for it refused).
+SDL_Texture* StretchedCopy(int handle, const SDL_Texture* texture, const SDL_Rect& source, int width, int height,
+                           SDL_ScaleMode mode);
 
 }  // namespace kit

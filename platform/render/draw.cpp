@@ -18,7 +18,8 @@ Uint8 Opacity() {
 }
 
 // Sets the texture's sampling and blending for one draw. `useAlpha` 0 draws opaque in mode 0.
-void PrepareTexture(SDL_Texture* texture, bool opaque, int useAlpha, Uint8 alphaMod) {
+// Returns whether the draw blends.
+bool PrepareTexture(SDL_Texture* texture, bool opaque, int useAlpha, Uint8 alphaMod) {
     // Queued draws read the scale mode when the queue runs, not when they were queued.
     SDL_ScaleMode wanted = kit::GetVideo().bilinear ? SDL_ScaleModeLinear : SDL_ScaleModeNearest;
     SDL_ScaleMode current = SDL_ScaleModeNearest;
@@ -30,6 +31,7 @@ void PrepareTexture(SDL_Texture* texture, bool opaque, int useAlpha, Uint8 alpha
     SDL_SetTextureAlphaMod(texture, alphaMod);
     bool blend = kit::GetVideo().blendMode == 1 ? !(opaque && alphaMod == 255) : (useAlpha != 0 && !opaque);
     SDL_SetTextureBlendMode(texture, blend ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
+    return blend;
 }
 
 // The image to draw `drawW` x `drawH` pixels large; 1 when there is one, 0 for a valid handle
@@ -99,9 +101,23 @@ int DrawImageStretched(int x1, int y1, int x2, int y2, ImageHandle image, int us
     }
     SDL_Rect target{x1, y1, x2 - x1, y2 - y1};
     if (target.w == 0 || target.h == 0) return 0;
-    PrepareTexture(texture, opaque, useAlpha, Opacity());
+    bool blend = PrepareTexture(texture, opaque, useAlpha, Opacity());
+    const kit::Video& v = kit::GetVideo();
+    SDL_Renderer* r = v.renderer;
+    // A picture stretched over a large part of the target without blending (a background) is
+    // stretched once and copied after that; the stretch is the same one, so are the pixels.
+    // Draws reaching off the target are clipped, which changes the sampling: they stretch.
+    bool inside = target.x >= 0 && target.y >= 0 && target.x + target.w <= v.width && target.y + target.h <= v.height;
+    if (!blend && flip == SDL_FLIP_NONE && inside && (target.w != source.w || target.h != source.h)) {
+        SDL_ScaleMode mode = SDL_ScaleModeNearest;
+        SDL_GetTextureScaleMode(texture, &mode);
+        SDL_Texture* stretched = kit::StretchedCopy(image, texture, source, target.w, target.h, mode);
+        if (stretched != nullptr) {
+            kit::BindCurrentTarget();
+            return SDL_RenderCopy(r, stretched, nullptr, &target) == 0 ? 0 : -1;
+        }
+    }
     kit::BindCurrentTarget();
-    SDL_Renderer* r = kit::GetVideo().renderer;
     int rc = flip == SDL_FLIP_NONE
                  ? SDL_RenderCopy(r, texture, &source, &target)
                  : SDL_RenderCopyEx(r, texture, &source, &target, 0.0, nullptr, static_cast<SDL_RendererFlip>(flip));
