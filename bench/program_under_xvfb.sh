@@ -30,13 +30,11 @@ printf 'resolution=1080\r\nwindowed=1\r\nvsync=1\r\noutputlog=1\r\n' >"$work/run
 printf '10 1C\n60 1C\n' >"$work/keys.txt"  # Enter on the title, Enter on the selection: the demo plays
 
 now() { date +%s%N; }
-# Milliseconds from starting the command to its first present, one figure per line.
+# Microseconds from starting the command to its first present.
 first_present() {
-  for _ in $(seq 7); do
-    local t0; t0=$(now)
-    (cd "$work/run" && LD_PRELOAD="$probe" PRESENT_PROBE_EXIT_AFTER=1 "$@" >/dev/null 2>&1)
-    echo $(( ($(now) - t0) / 1000 ))
-  done
+  local t0; t0=$(now)
+  (cd "$work/run" && LD_PRELOAD="$probe" PRESENT_PROBE_EXIT_AFTER=1 "$@" >/dev/null 2>&1)
+  echo $(( ($(now) - t0) / 1000 ))
 }
 median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 fps() {
@@ -45,8 +43,13 @@ fps() {
 }
 
 echo "Whole program under Xvfb at 1920x1080 ($(nproc) cores)"
-bare_start=$(first_present "$bare" | median)
-ours_start=$(first_present ./sorvik | median)
+# The two alternate, so that other load on the machine falls on both alike.
+for _ in $(seq 11); do
+  first_present "$bare" >>"$work/bare_start"
+  first_present ./sorvik >>"$work/ours_start"
+done
+bare_start=$(median <"$work/bare_start")
+ours_start=$(median <"$work/ours_start")
 awk -v b="$bare_start" -v o="$ours_start" 'BEGIN {
   printf "  %-58s %9.2f ms\n", "baseline: bare SDL program, start to first present", b / 1000
   r = o / b

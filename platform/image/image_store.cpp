@@ -8,21 +8,24 @@
 namespace kit {
 namespace {
 
-bool AllOpaque(const Pixels& p) {
-    for (std::size_t i = 3; i < p.rgba.size(); i += 4) {
-        if (p.rgba[i] != 255) return false;
+// Turns RGBA pixels into the textures' byte order (B, G, R, A) where they lie, and tells
+// whether every pixel has full alpha: one pass over the picture for both.
+bool ToTextureOrder(Pixels& p) {
+    std::uint8_t* px = p.rgba.data();
+    std::uint8_t alpha = 255;
+    for (std::size_t i = 0; i + 3 < p.rgba.size(); i += 4) {
+        std::swap(px[i], px[i + 2]);
+        alpha &= px[i + 3];
     }
-    return true;
+    return alpha == 255;
 }
 
-// The back buffer is ARGB8888, so textures are too: no conversion at each draw. The pixels
-// are turned into that byte order where they lie, as they are not needed afterwards.
+// The back buffer is ARGB8888, so textures are too: no conversion at each draw.
 void Upload(Texture& t, SDL_Renderer* renderer) {
     Pixels& p = t.pixels;
     SDL_Texture* texture =
         SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, p.width, p.height);
     if (texture != nullptr) {
-        for (std::size_t i = 0; i + 3 < p.rgba.size(); i += 4) std::swap(p.rgba[i], p.rgba[i + 2]);
         if (SDL_UpdateTexture(texture, nullptr, p.rgba.data(), p.width * 4) != 0) {
             SDL_DestroyTexture(texture);
             texture = nullptr;
@@ -96,7 +99,7 @@ HandleTable<ImageEntry>& Images() {
 
 std::shared_ptr<Texture> MakeTexture(Pixels pixels, const std::string& path) {
     auto t = std::make_shared<Texture>();
-    t->opaque = AllOpaque(pixels);
+    t->opaque = ToTextureOrder(pixels);
     t->pixels = std::move(pixels);
     t->path = path;
     return t;

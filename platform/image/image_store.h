@@ -19,7 +19,7 @@ namespace kit {
 // leaves its cells drawable.
 struct Texture {
     SDL_Texture* texture = nullptr;  // made on first use when the renderer exists
-    Pixels pixels;                   // kept until the texture is made
+    Pixels pixels;                   // in the texture's byte order (B, G, R, A), until it is made
     bool opaque = false;             // every pixel has full alpha: drawn without blending
     bool failed = false;             // the texture could not be made; not tried again
     std::string path;                // for the log
