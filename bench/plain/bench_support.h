@@ -4,6 +4,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -11,6 +12,8 @@
 #include <fstream>
 #include <string>
 #include <vector>
+
+#include "app/startup.h"
 
 namespace bench {
 
@@ -68,6 +71,27 @@ inline void Headless() {
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
     setenv("SDL_RENDER_DRIVER", "software", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
+}
+
+// The program started headless at 1920x1080 without vsync in a folder of its own, which
+// `layOut(run, library)` fills in the first process before the restart. The folder, or empty
+// when the program could not start.
+template <class LayOut>
+std::string StartProgram(char** argv, LayOut layOut) {
+    std::string run = RunFolderOfRestart();
+    if (run.empty()) {
+        std::string library = Library();
+        if (library.empty()) return "";
+        run = RunFolder("resolution=1080\r\nwindowed=1\r\nvsync=0\r\noutputlog=1\r\n");
+        layOut(run, library);
+        RestartInside(run, argv);
+    }
+    Headless();
+    if (chdir(run.c_str()) != 0 || InitializeApplication() != 0) {
+        std::fprintf(stderr, "The program could not start in %s\n", run.c_str());
+        return "";
+    }
+    return run;
 }
 
 inline long PeakMemoryKb() {

@@ -6,7 +6,6 @@
 
 #include "app/app_state.h"
 #include "app/play_control.h"
-#include "app/startup.h"
 #include "bench/plain/bench_support.h"
 #include "frontend/front_end.h"
 #include "pattern/chart.h"
@@ -86,19 +85,10 @@ double BareProgramFrame() {
 }  // namespace
 
 int main(int, char** argv) {
-    std::string run = bench::RunFolderOfRestart();
-    if (run.empty()) {
-        std::string library = bench::Library();
-        if (library.empty()) return 1;
-        run = bench::RunFolder("resolution=1080\r\nwindowed=1\r\nvsync=0\r\noutputlog=1\r\n");
-        bench::fs::copy_file(library + "/charts/every_note_on_show.ksq", run + "/patterns/every_note_on_show.ksq");
-        bench::RestartInside(run, argv);
-    }
-    bench::Headless();
-    if (chdir(run.c_str()) != 0 || InitializeApplication() != 0) {
-        std::fprintf(stderr, "The program could not start in %s\n", run.c_str());
-        return 1;
-    }
+    std::string run = bench::StartProgram(argv, [](const std::string& folder, const std::string& library) {
+        bench::fs::copy_file(library + "/charts/every_note_on_show.ksq", folder + "/patterns/every_note_on_show.ksq");
+    });
+    if (run.empty()) return 1;
     std::printf("Play view at 1920x1080, SDL's software renderer\n");
 
     OpenPattern("lanes_of_light.ksq");

@@ -8,7 +8,6 @@
 
 #include "app/app_state.h"
 #include "app/play_control.h"
-#include "app/startup.h"
 #include "bench/plain/bench_support.h"
 #include "frontend/front_end.h"
 #include "play/frame_draw.h"
@@ -50,25 +49,16 @@ double EnterSelection() {
 }  // namespace
 
 int main(int, char** argv) {
-    std::string run = bench::RunFolderOfRestart();
-    if (run.empty()) {
-        std::string library = bench::Library();
-        if (library.empty()) return 1;
-        run = bench::RunFolder("resolution=1080\r\nwindowed=1\r\nvsync=0\r\noutputlog=1\r\n");
-        bench::fs::remove_all(run + "/patterns");
-        bench::fs::copy(library + "/jackets", run + "/patterns");
-        bench::RestartInside(run, argv);
-    }
+    std::string run = bench::StartProgram(argv, [](const std::string& folder, const std::string& library) {
+        bench::fs::remove_all(folder + "/patterns");
+        bench::fs::copy(library + "/jackets", folder + "/patterns");
+    });
+    if (run.empty()) return 1;
     std::vector<std::string> jackets;
     for (const auto& f : bench::fs::directory_iterator(run + "/patterns")) {
         if (f.path().extension() == ".jpg") jackets.push_back(f.path().string());
     }
     std::sort(jackets.begin(), jackets.end());
-    bench::Headless();
-    if (chdir(run.c_str()) != 0 || InitializeApplication() != 0) {
-        std::fprintf(stderr, "The program could not start in %s\n", run.c_str());
-        return 1;
-    }
     std::printf("Selection screen, %zu patterns with 1920x1080 JPEG jackets\n", jackets.size());
     std::vector<double> baselines;
     std::vector<double> enters;
