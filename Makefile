@@ -25,8 +25,13 @@ run: build
 test: test-deps build
 	cd $(BUILD) && ctest --output-on-failure -j$(JOBS)
 
+# The plain benchmarks always; the Google Benchmark ones when the library was found; then the
+# whole-program ones under Xvfb.
 bench: test-deps build
-	for b in $(BUILD)/bench_*; do [ -x "$$b" ] && "$$b"; done
+	@if grep -q '^benchmark_DIR:PATH=.*NOTFOUND' $(BUILD)/CMakeCache.txt; then \
+	  echo "Google Benchmark (libbenchmark-dev) is missing: only the plain benchmarks are run"; fi
+	@for b in $(BUILD)/bench_*; do if [ -x "$$b" ]; then echo "== $$(basename $$b)"; "$$b" || exit 1; fi; done
+	@echo "== program_under_xvfb"; bash bench/program_under_xvfb.sh $(BUILD)
 
 clean:
 	rm -rf $(BUILD)

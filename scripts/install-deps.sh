@@ -13,7 +13,8 @@ packages=(
   fonts-dejavu-core fonts-noto-cjk
 )
 if [ "${1:-}" = "--tests" ]; then
-  packages+=(libgtest-dev libgmock-dev libbenchmark-dev xvfb)
+  # an X server without a screen for the full-screen tests and the benchmarks; cjpeg and djpeg
+  packages+=(libgtest-dev libgmock-dev libbenchmark-dev xvfb libjpeg-turbo-progs)
 fi
 
 missing=()

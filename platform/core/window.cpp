@@ -7,6 +7,7 @@
 #include "platform/core/instance_lock.h"
 #include "platform/core/kit_state.h"
 #include "platform/core/log_lines.h"
+#include "platform/core/renderer_choice.h"
 #include "platform/core/subsystems.h"
 #include "platform/core/test_switches.h"
 #include "platform/kit.h"
@@ -240,8 +241,7 @@ int InitializePlatform() {
     }
     if (!s.windowed) kit::EnterFullScreen(v.window, w, h, s.refreshRate);
     Uint32 rflags = SDL_RENDERER_TARGETTEXTURE | (s.vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
-    v.renderer = SDL_CreateRenderer(v.window, -1, rflags | SDL_RENDERER_ACCELERATED);
-    if (v.renderer == nullptr) v.renderer = SDL_CreateRenderer(v.window, -1, rflags | SDL_RENDERER_SOFTWARE);
+    v.renderer = kit::CreateFastestRenderer(v.window, rflags);
     if (v.renderer == nullptr) {
         kit::Log("Renderer could not be created: %s", SDL_GetError());
         kit::TearDown();

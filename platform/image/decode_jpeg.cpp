@@ -2,11 +2,13 @@
 // back here instead, so every error is a failed load.
 #include <csetjmp>
 #include <cstdio>
+#include <utility>
 
 #include <jpeglib.h>
 #include <jerror.h>
 
 #include "platform/image/decoders.h"
+#include "platform/image/jpeg_structure.h"
 
 namespace kit {
 namespace {
@@ -47,9 +49,15 @@ void CmykToRgba(const std::uint8_t* cmyk, std::uint8_t* rgba, int width, bool in
     }
 }
 
-// Only plain C objects live in this frame, so the long jump skips no destructor.
-bool Decode(const std::uint8_t* d, std::size_t n, std::vector<std::uint8_t>* rgba, std::vector<std::uint8_t>* row,
-            int* width, int* height, std::string* reason, char* message) {
+// Where decoded pixels go: asked once for a buffer of width x height x 4 bytes. Without one,
+// only the header is read.
+using Allocate = std::uint8_t* (*)(void* context, int width, int height);
+
+// Decodes at 1/`denominator` of the full size, 4 bytes a pixel in R, G, B, A order or, with
+// `bgra`, in the textures' order B, G, R, A. Only plain C objects live in this frame, so the
+// long jump skips no destructor.
+bool DecodeInto(const std::uint8_t* d, std::size_t n, int denominator, bool bgra, Allocate allocate, void* context,
+                int* width, int* height, std::string* reason, char* message) {
     jpeg_decompress_struct cinfo;
     JpegErrors errors;
     cinfo.err = jpeg_std_error(&errors.pub);
@@ -57,8 +65,10 @@ bool Decode(const std::uint8_t* d, std::size_t n, std::vector<std::uint8_t>* rgb
     errors.pub.emit_message = OnJpegMessage;
     errors.endedEarly = false;
     errors.message[0] = '\0';
+    std::uint8_t* volatile row = nullptr;
     if (setjmp(errors.jump)) {
         std::snprintf(message, JMSG_LENGTH_MAX, "%s", errors.message);
+        delete[] row;
         jpeg_destroy_decompress(&cinfo);
         return false;
     }
@@ -69,24 +79,34 @@ bool Decode(const std::uint8_t* d, std::size_t n, std::vector<std::uint8_t>* rgb
         jpeg_destroy_decompress(&cinfo);
         return false;
     }
-    if (!PictureSizeAllowed(cinfo.image_width, cinfo.image_height, reason)) {
+    bool allowed = PictureSizeAllowed(cinfo.image_width, cinfo.image_height, reason);
+    if (!allowed || allocate == nullptr) {
+        *width = static_cast<int>(cinfo.image_width);
+        *height = static_cast<int>(cinfo.image_height);
         jpeg_destroy_decompress(&cinfo);
-        return false;
+        return allowed;
     }
     bool cmyk = cinfo.jpeg_color_space == JCS_CMYK || cinfo.jpeg_color_space == JCS_YCCK;
-    cinfo.out_color_space = cmyk ? JCS_CMYK : JCS_EXT_RGBA;
+    cinfo.out_color_space = cmyk ? JCS_CMYK : (bgra ? JCS_EXT_BGRA : JCS_EXT_RGBA);
+    cinfo.scale_num = 1;
+    cinfo.scale_denom = static_cast<unsigned>(denominator);
     jpeg_start_decompress(&cinfo);
     *width = static_cast<int>(cinfo.output_width);
     *height = static_cast<int>(cinfo.output_height);
     std::size_t stride = static_cast<std::size_t>(*width) * 4;
-    rgba->resize(stride * *height);
-    if (cmyk) row->resize(stride);
+    std::uint8_t* pixels = allocate(context, *width, *height);
+    if (cmyk) row = new std::uint8_t[stride];
     while (cinfo.output_scanline < cinfo.output_height && !errors.endedEarly) {
-        std::uint8_t* target = rgba->data() + stride * cinfo.output_scanline;
-        JSAMPROW rows[1] = {cmyk ? row->data() : target};
+        std::uint8_t* target = pixels + stride * cinfo.output_scanline;
+        JSAMPROW rows[1] = {cmyk ? row : target};
         jpeg_read_scanlines(&cinfo, rows, 1);
-        if (cmyk) CmykToRgba(row->data(), target, *width, cinfo.saw_Adobe_marker);
+        if (cmyk) {
+            CmykToRgba(row, target, *width, cinfo.saw_Adobe_marker);
+            for (int x = 0; bgra && x < *width; ++x) std::swap(target[x * 4], target[x * 4 + 2]);
+        }
     }
+    delete[] row;
+    row = nullptr;
     if (errors.endedEarly) {
         std::snprintf(message, JMSG_LENGTH_MAX, "the picture data ends early");
         jpeg_destroy_decompress(&cinfo);
@@ -97,23 +117,53 @@ bool Decode(const std::uint8_t* d, std::size_t n, std::vector<std::uint8_t>* rgb
     return true;
 }
 
+// Prefixes libjpeg's message, when there is one, with the format's name.
+bool Finish(bool ok, const char* message, std::string* reason) {
+    if (!ok && message[0] != '\0') *reason = std::string("JPEG: ") + message;
+    return ok;
+}
+
 }  // namespace
+
+bool ReadJpegHeader(const std::uint8_t* d, std::size_t n, int* width, int* height, std::string* reason) {
+    char message[JMSG_LENGTH_MAX] = "";
+    if (!Finish(DecodeInto(d, n, 1, true, nullptr, nullptr, width, height, reason, message), message, reason)) {
+        return false;
+    }
+    return CheckJpegStructure(d, n, reason);
+}
+
+bool DecodeJpegScaled(const std::uint8_t* d, std::size_t n, int denominator, ArgbPixels* out, std::string* reason) {
+    char message[JMSG_LENGTH_MAX] = "";
+    ArgbPixels pixels;
+    Allocate allocate = [](void* context, int w, int h) {
+        auto* p = static_cast<ArgbPixels*>(context);
+        p->data.reset(new std::uint8_t[static_cast<std::size_t>(w) * h * 4]);  // not cleared: all is written
+        return p->data.get();
+    };
+    if (!Finish(DecodeInto(d, n, denominator, true, allocate, &pixels, &pixels.width, &pixels.height, reason, message),
+                message, reason)) {
+        return false;
+    }
+    *out = std::move(pixels);
+    return true;
+}
 
 bool LooksLikeJpeg(const std::uint8_t* d, std::size_t n) { return n >= 3 && d[0] == 0xFF && d[1] == 0xD8 && d[2] == 0xFF; }
 
 bool DecodeJpeg(const std::uint8_t* d, std::size_t n, Pixels* out, std::string* reason) {
-    std::vector<std::uint8_t> rgba;
-    std::vector<std::uint8_t> row;
-    int width = 0;
-    int height = 0;
     char message[JMSG_LENGTH_MAX] = "";
-    if (!Decode(d, n, &rgba, &row, &width, &height, reason, message)) {
-        if (message[0] != '\0') *reason = std::string("JPEG: ") + message;
+    Pixels pixels;
+    Allocate allocate = [](void* context, int w, int h) {
+        auto* p = static_cast<Pixels*>(context);
+        p->rgba.resize(static_cast<std::size_t>(w) * h * 4);
+        return p->rgba.data();
+    };
+    if (!Finish(DecodeInto(d, n, 1, false, allocate, &pixels, &pixels.width, &pixels.height, reason, message), message,
+                reason)) {
         return false;
     }
-    out->width = width;
-    out->height = height;
-    out->rgba = std::move(rgba);
+    *out = std::move(pixels);
     return true;
 }
 

@@ -15,6 +15,10 @@ bool DecodePng(const std::uint8_t* d, std::size_t n, Pixels* out, std::string* r
 
 bool LooksLikeJpeg(const std::uint8_t* d, std::size_t n);
 bool DecodeJpeg(const std::uint8_t* d, std::size_t n, Pixels* out, std::string* reason);
+// The size, and whether the data holds a whole picture, without decoding it.
+bool ReadJpegHeader(const std::uint8_t* d, std::size_t n, int* width, int* height, std::string* reason);
+// Decodes at 1/`denominator` (1, 2, 4 or 8) of the full size, in the textures' byte order.
+bool DecodeJpegScaled(const std::uint8_t* d, std::size_t n, int denominator, ArgbPixels* out, std::string* reason);
 
 bool LooksLikeTiff(const std::uint8_t* d, std::size_t n);
 bool DecodeTiff(const std::uint8_t* d, std::size_t n, Pixels* out, std::string* reason);

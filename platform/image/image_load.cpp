@@ -9,6 +9,7 @@
 #include "platform/core/kit_state.h"
 #include "platform/core/subsystems.h"
 #include "platform/files/path.h"
+#include "platform/image/decoders.h"
 #include "platform/image/image_store.h"
 #include "platform/kit.h"
 
@@ -23,8 +24,10 @@ struct FileCloser {
 };
 
 // Reads a picture file whole; NotPicture (with nothing read beyond the header) when no
-// decoder recognises its first bytes.
-DecodeResult ReadPicture(const std::string& path, Pixels* out, std::string* reason) {
+// decoder recognises its first bytes. With `lazy` given, a JPEG is only checked (its header
+// and that its data reach the end) and left to be decoded when drawn.
+DecodeResult ReadPicture(const std::string& path, const char* shownPath, Pixels* out, std::unique_ptr<LazyJpeg>* lazy,
+                         std::string* reason) {
     std::unique_ptr<std::FILE, FileCloser> f(std::fopen(path.c_str(), "rb"));
     if (f == nullptr) {
         *reason = std::strerror(errno);
@@ -45,6 +48,13 @@ DecodeResult ReadPicture(const std::string& path, Pixels* out, std::string* reas
     std::vector<std::uint8_t> bytes(static_cast<std::size_t>(st.st_size));
     std::rewind(f.get());
     std::size_t size = std::fread(bytes.data(), 1, bytes.size(), f.get());
+    if (lazy != nullptr && LooksLikeJpeg(bytes.data(), size)) {
+        int width = 0;
+        int height = 0;
+        if (!ReadJpegHeader(bytes.data(), size, &width, &height, reason)) return DecodeResult::Failed;
+        *lazy = std::make_unique<LazyJpeg>(path, shownPath, width, height);
+        return DecodeResult::Ok;
+    }
     return DecodePicture(bytes.data(), size, out, reason);
 }
 
@@ -56,10 +66,16 @@ ImageHandle LoadImageFile(const char* path, int) {
     if (path == nullptr) return -1;
     std::string resolved = kit::ResolvePath(path);
     kit::Pixels pixels;
+    std::unique_ptr<kit::LazyJpeg> lazy;
     std::string reason;
-    kit::DecodeResult result = kit::ReadPicture(resolved, &pixels, &reason);
+    kit::DecodeResult result = kit::ReadPicture(resolved, path, &pixels, &lazy, &reason);
     auto entry = std::make_unique<kit::ImageEntry>();
-    if (result == kit::DecodeResult::Ok) {
+    if (result == kit::DecodeResult::Ok && lazy != nullptr) {
+        entry->width = lazy->Width();
+        entry->height = lazy->Height();
+        entry->source = SDL_Rect{0, 0, entry->width, entry->height};
+        entry->texture = kit::MakeLazyTexture(std::move(lazy), path);
+    } else if (result == kit::DecodeResult::Ok) {
         entry->width = pixels.width;
         entry->height = pixels.height;
         entry->source = SDL_Rect{0, 0, pixels.width, pixels.height};
@@ -90,7 +106,7 @@ int LoadImageTiles(const char* path, int count, int across, int down, int cellW,
     if (path == nullptr) return -1;
     kit::Pixels pixels;
     std::string reason;
-    kit::DecodeResult result = kit::ReadPicture(kit::ResolvePath(path), &pixels, &reason);
+    kit::DecodeResult result = kit::ReadPicture(kit::ResolvePath(path), path, &pixels, nullptr, &reason);
     if (result != kit::DecodeResult::Ok) {
         if (result == kit::DecodeResult::NotPicture) reason = "not a picture";
         kit::Log("Image tiles failed: %s (%s)", path, reason.c_str());

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,15 @@ struct Pixels {
     int width = 0;
     int height = 0;
     std::vector<std::uint8_t> rgba;
+};
+
+// Pixels in the textures' format (ARGB8888: bytes B, G, R, A), rows without padding. The
+// buffer is not cleared when made: the decoder writes every byte.
+struct ArgbPixels {
+    int width = 0;
+    int height = 0;
+    std::unique_ptr<std::uint8_t[]> data;
+    std::size_t Bytes() const { return static_cast<std::size_t>(width) * height * 4; }
 };
 
 enum class DecodeResult {

@@ -2,6 +2,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
 #include "platform/core/kit_state.h"
@@ -17,7 +18,8 @@ Uint8 Opacity() {
 }
 
 // Sets the texture's sampling and blending for one draw. `useAlpha` 0 draws opaque in mode 0.
-void PrepareTexture(SDL_Texture* texture, bool opaque, int useAlpha, Uint8 alphaMod) {
+// Returns whether the draw blends.
+bool PrepareTexture(SDL_Texture* texture, bool opaque, int useAlpha, Uint8 alphaMod) {
     // Queued draws read the scale mode when the queue runs, not when they were queued.
     SDL_ScaleMode wanted = kit::GetVideo().bilinear ? SDL_ScaleModeLinear : SDL_ScaleModeNearest;
     SDL_ScaleMode current = SDL_ScaleModeNearest;
@@ -29,13 +31,25 @@ void PrepareTexture(SDL_Texture* texture, bool opaque, int useAlpha, Uint8 alpha
     SDL_SetTextureAlphaMod(texture, alphaMod);
     bool blend = kit::GetVideo().blendMode == 1 ? !(opaque && alphaMod == 255) : (useAlpha != 0 && !opaque);
     SDL_SetTextureBlendMode(texture, blend ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
+    return blend;
 }
 
-// The image to draw; 1 when there is one, 0 for a valid handle with nothing to show (a movie
-// before its first frame), -1 for an invalid handle or no renderer.
-int Resolve(ImageHandle image, SDL_Texture** texture, SDL_Rect* source, bool* opaque) {
+// The image to draw `drawW` x `drawH` pixels large; 1 when there is one, 0 for a valid handle
+// with nothing to show (a movie before its first frame), -1 for an invalid handle or no
+// renderer.
+int Resolve(ImageHandle image, int drawW, int drawH, SDL_Texture** texture, SDL_Rect* source, bool* opaque) {
     if (!kit::IsUp() || kit::Images().Get(image) == nullptr) return -1;
-    return kit::ResolveImage(image, texture, source, opaque) ? 1 : 0;
+    return kit::ResolveImage(image, drawW, drawH, texture, source, opaque) ? 1 : 0;
+}
+
+// A picture drawn entirely off the target, or with no area, needs no decoding: nothing is
+// drawn. Movies are left to the draw, which keeps their frames moving.
+bool DrawsNothing(ImageHandle image, int left, int top, int right, int bottom) {
+    if (!kit::IsUp()) return false;
+    const kit::ImageEntry* e = kit::Images().Get(image);
+    if (e == nullptr || e->movie != nullptr) return false;
+    const kit::Video& v = kit::GetVideo();
+    return left == right || top == bottom || right <= 0 || bottom <= 0 || left >= v.width || top >= v.height;
 }
 
 }  // namespace
@@ -69,10 +83,11 @@ int DrawRectangle(int x1, int y1, int x2, int y2, unsigned color, int filled) {
 
 int DrawImageStretched(int x1, int y1, int x2, int y2, ImageHandle image, int useAlpha) {
     kit::WaitWhileInactive();
+    if (DrawsNothing(image, std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2))) return 0;
     SDL_Texture* texture = nullptr;
     SDL_Rect source{};
     bool opaque = false;
-    int found = Resolve(image, &texture, &source, &opaque);
+    int found = Resolve(image, x2 - x1, y2 - y1, &texture, &source, &opaque);
     if (found <= 0) return found;
     // Corners given the other way round mirror the picture.
     int flip = SDL_FLIP_NONE;
@@ -86,9 +101,23 @@ int DrawImageStretched(int x1, int y1, int x2, int y2, ImageHandle image, int us
     }
     SDL_Rect target{x1, y1, x2 - x1, y2 - y1};
     if (target.w == 0 || target.h == 0) return 0;
-    PrepareTexture(texture, opaque, useAlpha, Opacity());
+    bool blend = PrepareTexture(texture, opaque, useAlpha, Opacity());
+    const kit::Video& v = kit::GetVideo();
+    SDL_Renderer* r = v.renderer;
+    // A picture stretched over a large part of the target without blending (a background) is
+    // stretched once and copied after that; the stretch is the same one, so are the pixels.
+    // Draws reaching off the target are clipped, which changes the sampling: they stretch.
+    bool inside = target.x >= 0 && target.y >= 0 && target.x + target.w <= v.width && target.y + target.h <= v.height;
+    if (!blend && flip == SDL_FLIP_NONE && inside && (target.w != source.w || target.h != source.h)) {
+        SDL_ScaleMode mode = SDL_ScaleModeNearest;
+        SDL_GetTextureScaleMode(texture, &mode);
+        SDL_Texture* stretched = kit::StretchedCopy(image, texture, source, target.w, target.h, mode);
+        if (stretched != nullptr) {
+            kit::BindCurrentTarget();
+            return SDL_RenderCopy(r, stretched, nullptr, &target) == 0 ? 0 : -1;
+        }
+    }
     kit::BindCurrentTarget();
-    SDL_Renderer* r = kit::GetVideo().renderer;
     int rc = flip == SDL_FLIP_NONE
                  ? SDL_RenderCopy(r, texture, &source, &target)
                  : SDL_RenderCopyEx(r, texture, &source, &target, 0.0, nullptr, static_cast<SDL_RendererFlip>(flip));
@@ -98,10 +127,19 @@ int DrawImageStretched(int x1, int y1, int x2, int y2, ImageHandle image, int us
 int DrawImageQuad(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4, ImageHandle image,
                   int useAlpha) {
     kit::WaitWhileInactive();
+    int left = std::min({x1, x2, x3, x4});
+    int right = std::max({x1, x2, x3, x4});
+    int top = std::min({y1, y2, y3, y4});
+    int bottom = std::max({y1, y2, y3, y4});
+    if (right > left && bottom > top && DrawsNothing(image, left, top, right, bottom)) return 0;
     SDL_Texture* texture = nullptr;
     SDL_Rect source{};
     bool opaque = false;
-    int found = Resolve(image, &texture, &source, &opaque);
+    // The quad's extent along its top and left edges is the size the picture is drawn at.
+    int drawW = static_cast<int>(std::hypot(x2 - x1, y2 - y1));
+    int drawH = static_cast<int>(std::hypot(x4 - x1, y4 - y1));
+    int found = Resolve(image, std::max(drawW, right - left), std::max(drawH, bottom - top), &texture, &source,
+                        &opaque);
     if (found <= 0) return found;
     int tw = 0;
     int th = 0;

@@ -1,21 +1,31 @@
 // Render targets, clearing and presenting: the back buffer is drawn on, PresentFrame shows it
-// and keeps a copy as the visible buffer that screenshots read.
+// and it becomes the visible buffer that screenshots read. The two buffers trade places at
+// each present instead of copying one into the other: a frame starts by clearing the back
+// buffer, so what it held before does not matter.
 #include <SDL.h>
 
 #include <cstdio>
+#include <utility>
 
 #include "platform/core/clock.h"
 #include "platform/core/kit_state.h"
 #include "platform/core/test_switches.h"
+#include "platform/image/decode_pool.h"
 #include "platform/kit.h"
 
 namespace {
 
+// The copy covers the whole window, so the window needs no clearing first, unless a logical
+// size leaves bars beside the picture.
 void ShowTexture(SDL_Texture* texture) {
     kit::Video& v = kit::GetVideo();
     SDL_SetRenderTarget(v.renderer, nullptr);
-    SDL_SetRenderDrawColor(v.renderer, 0, 0, 0, 255);
-    SDL_RenderClear(v.renderer);
+    int logicalW = 0;
+    SDL_RenderGetLogicalSize(v.renderer, &logicalW, nullptr);
+    if (logicalW != 0) {
+        SDL_SetRenderDrawColor(v.renderer, 0, 0, 0, 255);
+        SDL_RenderClear(v.renderer);
+    }
     SDL_RenderCopy(v.renderer, texture, nullptr, nullptr);
     SDL_RenderPresent(v.renderer);
 }
@@ -72,14 +82,11 @@ int PresentFrame() {
     kit::WaitWhileInactive();
     if (!kit::IsUp()) return -1;
     kit::Video& v = kit::GetVideo();
-    SDL_Texture* shown = v.target == VisibleBufferTarget ? v.visible : v.backBuffer;
-    if (shown != v.visible) {
-        SDL_SetRenderTarget(v.renderer, v.visible);
-        SDL_RenderCopy(v.renderer, shown, nullptr, nullptr);
-    }
+    if (v.target != VisibleBufferTarget) std::swap(v.backBuffer, v.visible);
     SaveFrameForTest(v.visible);
     ShowTexture(v.visible);
     kit::CountPresentedFrame();
+    kit::ImagesFrameDone();
     kit::BindCurrentTarget();
     return 0;
 }

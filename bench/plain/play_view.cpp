@@ -1,0 +1,118 @@
+// One play-view frame at 1920x1080 with SDL's software renderer: the demo playing, and a
+// 2000-note chart with every note on show. The baseline is a bare frame on the same renderer:
+// clear the back buffer, copy it to the window, present. A second baseline is the same bare
+// frame in a bare SDL program, whose window SDL shows the way it does by default.
+#include <algorithm>
+
+#include "app/app_state.h"
+#include "app/play_control.h"
+#include "bench/plain/bench_support.h"
+#include "frontend/front_end.h"
+#include "pattern/chart.h"
+#include "platform/core/kit_state.h"
+#include "platform/kit.h"
+#include "play/clock.h"
+#include "play/frame_draw.h"
+#include "play/reached_notes.h"
+
+namespace {
+
+constexpr int kRounds = 15;
+constexpr int kFramesPerRound = 20;
+
+void BareFrame() {
+    kit::Video& v = kit::GetVideo();
+    SDL_SetRenderTarget(v.renderer, v.backBuffer);
+    SDL_SetRenderDrawColor(v.renderer, 0, 0, 0, 255);
+    SDL_RenderClear(v.renderer);
+    SDL_SetRenderTarget(v.renderer, nullptr);
+    SDL_RenderCopy(v.renderer, v.backBuffer, nullptr, nullptr);
+    SDL_RenderPresent(v.renderer);
+    kit::BindCurrentTarget();
+}
+
+// The frame loop's work for one pass without input.
+void PlayFrame() {
+    if (playing == 1) {
+        UpdateClock();
+        currentMeasure = clockMeasure;
+    }
+    UpdateFrontEnd();
+    DrawFrame();
+    if (playing == 1) ProcessReachedNotes();
+}
+
+// Opens a pattern through the selection screen, as Enter there does, leaving it stopped at
+// measure 1.
+void OpenPattern(const std::string& file) {
+    screenMode = Select;
+    selectState = BuildList;
+    UpdateFrontEnd();
+    selectCursor = 0;
+    while (selectCursor < selectCount && selectEntries[selectCursor].file != file) ++selectCursor;
+    selectState = StartPattern;
+    UpdateFrontEnd();
+    autoStart = 0;
+    currentMeasure = 1;
+}
+
+// Seconds per frame of `frame` and of the bare frame, measured in alternating rounds.
+std::pair<double, double> Measure(void (*frame)()) {
+    std::vector<double> ours;
+    std::vector<double> bare;
+    for (int round = 0; round < kRounds; ++round) {
+        double start = bench::Seconds();
+        for (int i = 0; i < kFramesPerRound; ++i) BareFrame();
+        bare.push_back((bench::Seconds() - start) / kFramesPerRound);
+        start = bench::Seconds();
+        for (int i = 0; i < kFramesPerRound; ++i) frame();
+        ours.push_back((bench::Seconds() - start) / kFramesPerRound);
+    }
+    return {bench::Median(ours), bench::Median(bare)};
+}
+
+// Milliseconds per bare frame of the bare SDL program; negative when it cannot run.
+double BareProgramFrame() {
+    std::string command = std::string(SORVIK_BUILD_DIR) + "/bare_window --software-frames 200";
+    std::FILE* out = popen(command.c_str(), "r");
+    if (out == nullptr) return -1;
+    double ms = -1;
+    if (std::fscanf(out, "%lf", &ms) != 1) ms = -1;
+    pclose(out);
+    return ms;
+}
+
+}  // namespace
+
+int main(int, char** argv) {
+    std::string run = bench::StartProgram(argv, [](const std::string& folder, const std::string& library) {
+        bench::fs::copy_file(library + "/charts/every_note_on_show.ksq", folder + "/patterns/every_note_on_show.ksq");
+    });
+    if (run.empty()) return 1;
+    std::printf("Play view at 1920x1080, SDL's software renderer\n");
+
+    OpenPattern("lanes_of_light.ksq");
+    TogglePlayback();  // the demo playing: notes, movie and head-up display move
+    for (int i = 0; i < 30; ++i) PlayFrame();
+    auto [demo, bare1] = Measure(PlayFrame);
+    StopPlayback();
+    LeavePlayView();
+
+    OpenPattern("every_note_on_show.ksq");
+    auto [dense, bare2] = Measure(PlayFrame);
+    LeavePlayView();
+
+    double bare = (bare1 + bare2) / 2;
+    std::printf("  %-58s %9.2f ms\n", "baseline: bare frame (clear, copy to the window, present)", bare * 1000);
+    bench::Ratio("the demo playing", demo, bare1, 1.3);
+    bench::Ratio("2000-note chart, every note on show", dense, bare2, 1.8);
+    double program = BareProgramFrame() / 1000;
+    if (program > 0) {
+        std::printf("  %-58s %9.2f ms\n", "baseline: bare frame of a bare SDL program", program * 1000);
+        bench::Ratio("the demo playing", demo, program, 1.3);
+        bench::Ratio("2000-note chart, every note on show", dense, program, 1.8);
+    }
+    ShutdownPlatform();
+    bench::fs::remove_all(run);
+    return 0;
+}
