@@ -4,13 +4,13 @@
 #include <cmath>
 #include <string>
 
-#include "app/app_state.h"
 #include "app/input.h"
+#include "common/app_state.h"
 #include "pattern/chart.h"
 #include "platform/kit.h"
 #include "play/clock.h"
-#include "play/frame_draw.h"
 #include "play/graphics.h"
+#include "play/play_view.h"
 #include "play/status_line.h"
 
 namespace {
@@ -40,16 +40,6 @@ int ClampToInt(double v) {
 }
 
 }  // namespace
-
-void StopPlayback() {
-    playing = 0;
-    StopSoundPlayback(bgmSound);
-    bgmStarted = 0;
-    if (chartInfo.bgaPresent) {
-        movieStarted = 0;
-        PauseImageMovie(movieImage.handle, 0);
-    }
-}
 
 void LeavePlayView() {
     screenMode = Select;

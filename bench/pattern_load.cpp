@@ -9,7 +9,7 @@
 #include <map>
 #include <string>
 
-#include "app/config.h"
+#include "common/config.h"
 #include "pattern/chart.h"
 #include "pattern/pattern_load.h"
 #include "platform/kit.h"

@@ -7,11 +7,11 @@
 #include <cstdio>
 #include <functional>
 
-#include "app/app_state.h"
 #include "bench/note_pools.h"
-#include "play/frame_draw.h"
+#include "common/app_state.h"
+#include "common/play_records.h"
 #include "play/notes_draw.h"
-#include "play/play_records.h"
+#include "play/play_view.h"
 #include "play/reached_notes.h"
 #include "play/spans.h"
 

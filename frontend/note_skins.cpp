@@ -3,7 +3,7 @@
 #include <cstring>
 #include <string_view>
 
-#include "app/key_value_lines.h"
+#include "common/key_value_lines.h"
 #include "play/graphics.h"
 
 NoteSkin noteSkins[kNoteSkinSlots];

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "app/app_state.h"
+#include "common/app_state.h"
 #include "frontend/note_skins.h"
 #include "pattern/pattern_line.h"
 #include "pattern/pattern_load.h"

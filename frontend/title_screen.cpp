@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "app/app_state.h"
-#include "app/config.h"
+#include "common/app_state.h"
+#include "common/config.h"
 
 Picture titleLogoPicture("resource/graphic/1000/title_l1.png");
 Picture titlePressPicture("resource/graphic/1000/press.png");

@@ -10,7 +10,6 @@ extern int animPhase;
 extern double upperLineX;
 extern double lowerLineX;
 extern int clockMeasure;
-extern int movieStarted;
 
 void StartClock();
 void UpdateClock();

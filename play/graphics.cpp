@@ -2,14 +2,11 @@
 
 #include <cmath>
 
-#include "app/config.h"
-#include "app/geometry.h"
+#include "common/config.h"
+#include "common/geometry.h"
+#include "common/play_math.h"
+#include "common/play_records.h"
 #include "play/clock.h"
-#include "play/play_math.h"
-#include "play/play_records.h"
-
-double drawScale;
-double drawOffsetY;
 
 FontHandle font48;
 FontHandle font30;
@@ -18,11 +15,9 @@ FontHandle font72;
 FontHandle fontCaption;
 FontHandle font14;
 
-ImageInfo backgroundImage;
 ImageInfo base1Image;
 ImageInfo base2Image;
 ImageInfo baseMeasureImage;
-ImageInfo headerImage;
 ImageInfo helpImage;
 ImageInfo edgeFlashImage;
 ImageInfo lineImage;
@@ -47,7 +42,6 @@ SpriteSheet chainLineSheet;
 SpriteSheet chainSheet;
 ImageInfo maxFontImage;
 DigitStrip comboDigits;
-ImageInfo movieImage;
 
 namespace {
 
@@ -57,9 +51,6 @@ const char kJapaneseFace[] = "\xE3\x83\xA1\xE3\x82\xA4\xE3\x83\xAA\xE3\x82\xAA";
 int Scaled(double constant) { return TruncToInt(constant * uiScale); }
 
 }  // namespace
-
-int MapX(double x) { return TruncToInt(x * drawScale); }
-int MapY(double y) { return TruncToInt(y * drawScale + drawOffsetY); }
 
 ImageInfo LoadImageInfo(const std::string& path) {
     ImageInfo info{};
@@ -190,12 +181,10 @@ void DrawCanvasText(double x, double y, const char* text, FontHandle font) {
 }
 
 void ResetGraphicsGlobals() {
-    drawScale = 0;
-    drawOffsetY = 0;
     font48 = font30 = font36 = font72 = fontCaption = font14 = 0;
-    for (ImageInfo* i : {&backgroundImage, &base1Image, &base2Image, &baseMeasureImage, &headerImage, &helpImage,
+    for (ImageInfo* i : {&base1Image, &base2Image, &baseMeasureImage, &helpImage,
                          &edgeFlashImage, &lineImage, &lineGraphImage, &longLineFlash1Image, &longLineFlash2Image,
-                         &maxFontImage, &movieImage}) {
+                         &maxFontImage}) {
         *i = ImageInfo{};
     }
     for (SpriteSheet* s : {&flashSheet, &flashRepeatSheet, &flashLongSheet, &flashLongStartSheet,

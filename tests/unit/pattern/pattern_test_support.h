@@ -9,11 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "app/config.h"
+#include "common/config.h"
+#include "common/media.h"
 #include "pattern/chart.h"
 #include "play/clock.h"
-#include "play/frame_draw.h"
 #include "play/graphics.h"
+#include "play/play_view.h"
 #include "tests/fake_kit/fake_kit.h"
 #include "tests/unit/call_texts.h"
 
@@ -24,7 +25,8 @@ protected:
         ResetChartGlobals();
         ResetGraphicsGlobals();
         ResetClockGlobals();
-        ResetFrameDrawGlobals();
+        ResetPlayViewGlobals();
+        ResetMediaGlobals();
         ResetConfigGlobals();
         speedFactor = 1.0;  // what LoadConfig always sets
     }

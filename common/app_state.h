@@ -1,4 +1,4 @@
-// The application core's state: screen mode, play state shared with the screens, option flags.
+// The screen mode, the play state shared with the screens, and the option flags.
 #pragma once
 
 #include <string>
@@ -17,8 +17,5 @@ extern unsigned char optDeleteObject;
 extern unsigned char optDrawFps;
 extern int baseImageIndex;
 extern unsigned char helpVisible;
-
-// The state defaults that start-up sets.
-void SetStateDefaults();
 
 void ResetAppStateGlobals();

@@ -1,0 +1,5 @@
+// The frame loop's drawing step.
+#pragma once
+
+// Draws whichever screen is current and presents it. Returns 0.
+int DrawFrame();
