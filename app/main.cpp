@@ -1,3 +1,7 @@
+#include "app/program_state.h"
 #include "app/startup.h"
 
-int main() { return WinMain(nullptr, nullptr, nullptr, 0); }
+int main() {
+    ResetProgramGlobals();
+    return WinMain(nullptr, nullptr, nullptr, 0);
+}

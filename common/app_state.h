@@ -18,4 +18,5 @@ extern unsigned char optDrawFps;
 extern int baseImageIndex;
 extern unsigned char helpVisible;
 
+// This file's globals to their process-start values.
 void ResetAppStateGlobals();

@@ -17,4 +17,5 @@ int MapY(double y);
 // windowWidth, windowHeight, uiScale and letterboxY from resolution and aspect.
 void ComputeGeometry();
 
+// This file's globals to their process-start values.
 void ResetGeometryGlobals();

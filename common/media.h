@@ -16,5 +16,5 @@ extern SoundHandle bgmSound;
 extern int bgmStarted;
 extern int movieStarted;
 
-// Puts this file's globals back to their process-start values (zero), for tests.
+// This file's globals to their process-start values (zero).
 void ResetMediaGlobals();

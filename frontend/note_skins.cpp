@@ -7,8 +7,8 @@
 #include "play/graphics.h"
 
 NoteSkin noteSkins[kNoteSkinSlots];
-int skinCount = 0;
-int selectedSkin = 0;
+int skinCount;
+int selectedSkin;
 
 namespace {
 

@@ -9,13 +9,13 @@
 #include "play/graphics.h"
 
 PatternEntry selectEntries[kSelectEntryCount];
-int selectCount = 0;
-int selectCursor = 0;
+int selectCount;
+int selectCursor;
 Picture jacketPictures[kSelectEntryCount];
-Picture cursorFramePicture("resource/graphic/2000/selected.png");
-Picture leftFramePicture("resource/graphic/2000/leftframe.png");
-Picture titleBarPicture("resource/graphic/2000/titlebg.png");
-int selectState = BuildList;
+Picture cursorFramePicture;
+Picture leftFramePicture;
+Picture titleBarPicture;
+int selectState;
 
 namespace {
 

@@ -9,12 +9,12 @@
 PatternInfo chartInfo;
 Note notes[kNoteCount];
 TempoChange tempoTable[kTempoCount];
-double leadInSeconds = 0;
+double leadInSeconds;
 char programPath[260];
-int playing = 0;
-int bgmStartSample = 0;
+int playing;
+int bgmStartSample;
 SoundHandle handclapSounds[4];
-std::string handclapSoundPath = "./resource/sound/handclap.wav";
+std::string handclapSoundPath;
 
 namespace {
 

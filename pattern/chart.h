@@ -81,5 +81,5 @@ inline bool IsFreeNote(const Note& note) { return IsKind(note, '-'); }
 // usable play position, and counts as 1.0.
 double UsableMeasureScale(double measureScale);
 
-// Puts this file's globals back to their process-start values, for tests.
+// This file's globals to their process-start values.
 void ResetChartGlobals();

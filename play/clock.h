@@ -15,4 +15,5 @@ void StartClock();
 void UpdateClock();
 void RewindNotes();
 
+// This file's globals to their process-start values.
 void ResetClockGlobals();

@@ -80,5 +80,5 @@ void DrawCanvasRect(ImageHandle image, double x1, double y1, double x2, double y
 // White text with its top-left corner at canvas (x, y).
 void DrawCanvasText(double x, double y, const char* text, FontHandle font);
 
-// Puts this file's globals back to their process-start values (zero), for tests.
+// This file's globals to their process-start values (zero).
 void ResetGraphicsGlobals();

@@ -10,4 +10,5 @@ extern int lowerMeasure;
 // The play view's layers, bottom to top.
 void DrawPlayView();
 
+// This file's globals to their process-start values.
 void ResetPlayViewGlobals();

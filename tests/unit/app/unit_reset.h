@@ -3,6 +3,7 @@
 
 #include "app/frame_loop.h"
 #include "app/input.h"
+#include "app/program_state.h"
 #include "app/startup.h"
 #include "common/app_state.h"
 #include "common/config.h"
@@ -19,16 +20,5 @@
 
 inline void ResetProgramState() {
     fake::Reset();
-    ResetConfigGlobals();
-    ResetGeometryGlobals();
-    ResetAppStateGlobals();
-    ResetInputGlobals();
-    ResetChartGlobals();
-    ResetClockGlobals();
-    ResetPlayViewGlobals();
-    ResetMediaGlobals();
-    ResetGraphicsGlobals();
-    ResetStatusGlobals();
-    ResetPlayRecordsGlobals();
-    ResetFrontEndGlobals();
+    ResetProgramGlobals();
 }

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "app/program_state.h"
 #include "common/config.h"
 #include "common/media.h"
 #include "pattern/chart.h"
@@ -22,12 +23,7 @@ class PatternTest : public ::testing::Test {
 protected:
     void SetUp() override {
         fake::Reset();
-        ResetChartGlobals();
-        ResetGraphicsGlobals();
-        ResetClockGlobals();
-        ResetPlayViewGlobals();
-        ResetMediaGlobals();
-        ResetConfigGlobals();
+        ResetProgramGlobals();
         speedFactor = 1.0;  // what LoadConfig always sets
     }
 };
