@@ -48,11 +48,8 @@ void LeavePlayView() {
     // The help picture belongs to the play view only.
     helpVisible = 0;
     if (playing != 0) StopPlayback();
-    SpriteSheet* sheets[] = {&normalSheet,      &holdSheet,       &holdLineSheet,  &repeatStartSheet,
-                             &repeatSheet,      &repeatLineSheet, &repeatLongSheet, &chainStartSheet,
-                             &chainLineSheet,   &chainSheet};
     for (int frame = 0; frame < 16; ++frame) {
-        for (SpriteSheet* sheet : sheets) ReleaseHandle(sheet->frames[frame], 0);
+        for (SpriteSheet* sheet : noteSheets) ReleaseHandle(sheet->frames[frame], 0);
     }
 }
 

@@ -40,6 +40,10 @@ SpriteSheet repeatLongSheet;
 SpriteSheet chainStartSheet;
 SpriteSheet chainLineSheet;
 SpriteSheet chainSheet;
+SpriteSheet* const noteSheets[kNoteSheetCount] = {&normalSheet,     &holdSheet,       &holdLineSheet,
+                                                   &repeatStartSheet, &repeatSheet,     &repeatLineSheet,
+                                                   &repeatLongSheet,  &chainStartSheet, &chainLineSheet,
+                                                   &chainSheet};
 ImageInfo maxFontImage;
 DigitStrip comboDigits;
 
@@ -47,6 +51,13 @@ namespace {
 
 // The Japanese face is named in UTF-8, the kit's narrow code page.
 const char kJapaneseFace[] = "\xE3\x83\xA1\xE3\x82\xA4\xE3\x83\xAA\xE3\x82\xAA";
+
+// The program's own note pictures, in the order of noteSheets.
+const char* const kOwnNoteSheetFiles[kNoteSheetCount] = {
+    "_graphic/a_note_1_normal.png",      "_graphic/a_note_2_hold.png",       "_graphic/a_note_2_holdline.png",
+    "_graphic/a_note_3_repeatstart.png", "_graphic/a_note_3_repeat.png",     "_graphic/a_note_3_repeatline.png",
+    "_graphic/a_note_3_repeatlong.png",  "_graphic/a_note_4_chainstart.png", "_graphic/a_note_4_chainline.png",
+    "_graphic/a_note_4_chain.png"};
 
 int Scaled(double constant) { return TruncToInt(constant * uiScale); }
 
@@ -82,16 +93,7 @@ void CreateFonts() {
 }
 
 void LoadOwnNoteSheets() {
-    normalSheet = LoadSpriteSheet("_graphic/a_note_1_normal.png");
-    holdSheet = LoadSpriteSheet("_graphic/a_note_2_hold.png");
-    holdLineSheet = LoadSpriteSheet("_graphic/a_note_2_holdline.png");
-    repeatStartSheet = LoadSpriteSheet("_graphic/a_note_3_repeatstart.png");
-    repeatSheet = LoadSpriteSheet("_graphic/a_note_3_repeat.png");
-    repeatLineSheet = LoadSpriteSheet("_graphic/a_note_3_repeatline.png");
-    repeatLongSheet = LoadSpriteSheet("_graphic/a_note_3_repeatlong.png");
-    chainStartSheet = LoadSpriteSheet("_graphic/a_note_4_chainstart.png");
-    chainLineSheet = LoadSpriteSheet("_graphic/a_note_4_chainline.png");
-    chainSheet = LoadSpriteSheet("_graphic/a_note_4_chain.png");
+    for (int i = 0; i < kNoteSheetCount; ++i) *noteSheets[i] = LoadSpriteSheet(kOwnNoteSheetFiles[i]);
 }
 
 void LoadPlayGraphics() {
@@ -188,10 +190,9 @@ void ResetGraphicsGlobals() {
         *i = ImageInfo{};
     }
     for (SpriteSheet* s : {&flashSheet, &flashRepeatSheet, &flashLongSheet, &flashLongStartSheet,
-                           &flashRepeatStartSheet, &flashDragLongSheet, &normalSheet, &holdSheet, &holdLineSheet,
-                           &repeatStartSheet, &repeatSheet, &repeatLineSheet, &repeatLongSheet, &chainStartSheet,
-                           &chainLineSheet, &chainSheet}) {
+                           &flashRepeatStartSheet, &flashDragLongSheet}) {
         *s = SpriteSheet{};
     }
+    for (SpriteSheet* s : noteSheets) *s = SpriteSheet{};
     comboDigits = DigitStrip{};
 }

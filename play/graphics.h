@@ -51,6 +51,9 @@ extern SpriteSheet repeatLongSheet;
 extern SpriteSheet chainStartSheet;
 extern SpriteSheet chainLineSheet;
 extern SpriteSheet chainSheet;
+// The ten note sheets, in the order in which they are loaded and released.
+constexpr int kNoteSheetCount = 10;
+extern SpriteSheet* const noteSheets[kNoteSheetCount];
 extern ImageInfo maxFontImage;
 extern DigitStrip comboDigits;
 
