@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include "app/frame_loop.h"
+#include "app/program_state.h"
 #include "bench/note_pools.h"
 #include "common/app_state.h"
 #include "common/config.h"
@@ -61,4 +62,10 @@ BENCHMARK(BM_DrawPlayViewFrame);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    ResetProgramGlobals();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

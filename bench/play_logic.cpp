@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <functional>
 
+#include "app/program_state.h"
 #include "bench/note_pools.h"
 #include "common/app_state.h"
 #include "common/play_records.h"
@@ -74,6 +75,7 @@ struct Case {
 }  // namespace
 
 int main() {
+    ResetProgramGlobals();
     const Case cases[] = {{"2000 drag starts", kDragStarts, 1},     {"1000 drags", kDragPairs, 1},
                           {"2000 repeat starts", kRepeatStarts, 1}, {"long repeats", kRepeatSpans, 1},
                           {"2000 hold starts", kHoldStarts, 1},     {"mixed", kMixed, 8}};
