@@ -1,5 +1,5 @@
+#include "app/frame_loop.h"
 #include "app/program_state.h"
-#include "app/startup.h"
 
 int main() {
     ResetProgramGlobals();
