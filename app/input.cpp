@@ -2,9 +2,9 @@
 
 #include <cstring>
 
-#include "app/app_state.h"
 #include "app/play_control.h"
 #include "app/view_commands.h"
+#include "common/app_state.h"
 #include "frontend/front_end.h"
 #include "platform/kit.h"
 

@@ -15,4 +15,5 @@ extern int reloadKeyLatch;
 // -1: the program ends; -2: the play view was left in this call; 0 otherwise.
 int HandleInput();
 
+// This file's globals to their process-start values.
 void ResetInputGlobals();

@@ -1,3 +1,7 @@
-#include "app/startup.h"
+#include "app/frame_loop.h"
+#include "app/program_state.h"
 
-int main() { return WinMain(nullptr, nullptr, nullptr, 0); }
+int main() {
+    ResetProgramGlobals();
+    return WinMain(nullptr, nullptr, nullptr, 0);
+}

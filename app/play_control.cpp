@@ -4,13 +4,13 @@
 #include <cmath>
 #include <string>
 
-#include "app/app_state.h"
 #include "app/input.h"
+#include "common/app_state.h"
 #include "pattern/chart.h"
 #include "platform/kit.h"
 #include "play/clock.h"
-#include "play/frame_draw.h"
 #include "play/graphics.h"
+#include "play/play_view.h"
 #include "play/status_line.h"
 
 namespace {
@@ -41,16 +41,6 @@ int ClampToInt(double v) {
 
 }  // namespace
 
-void StopPlayback() {
-    playing = 0;
-    StopSoundPlayback(bgmSound);
-    bgmStarted = 0;
-    if (chartInfo.bgaPresent) {
-        movieStarted = 0;
-        PauseImageMovie(movieImage.handle, 0);
-    }
-}
-
 void LeavePlayView() {
     screenMode = Select;
     // The Esc that leaves must not also end the program from the selection screen.
@@ -58,11 +48,8 @@ void LeavePlayView() {
     // The help picture belongs to the play view only.
     helpVisible = 0;
     if (playing != 0) StopPlayback();
-    SpriteSheet* sheets[] = {&normalSheet,      &holdSheet,       &holdLineSheet,  &repeatStartSheet,
-                             &repeatSheet,      &repeatLineSheet, &repeatLongSheet, &chainStartSheet,
-                             &chainLineSheet,   &chainSheet};
     for (int frame = 0; frame < 16; ++frame) {
-        for (SpriteSheet* sheet : sheets) ReleaseHandle(sheet->frames[frame], 0);
+        for (SpriteSheet* sheet : noteSheets) ReleaseHandle(sheet->frames[frame], 0);
     }
 }
 

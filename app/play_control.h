@@ -1,8 +1,6 @@
 // Starting, stopping and placing playback, and leaving the play view.
 #pragma once
 
-// Ends playback: music stopped, movie paused.
-void StopPlayback();
 // Esc in the play view: back to the selection screen with the note pictures released.
 void LeavePlayView();
 // Space, or the automatic start after a pattern was chosen: start from the top, or stop.

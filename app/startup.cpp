@@ -1,12 +1,33 @@
 #include "app/startup.h"
 
-#include "app/app_state.h"
-#include "app/config.h"
-#include "app/geometry.h"
+#include "common/app_state.h"
+#include "common/config.h"
+#include "common/geometry.h"
+#include "common/media.h"
 #include "pattern/chart.h"
 #include "platform/kit.h"
 #include "play/graphics.h"
+#include "play/play_view.h"
 #include "play/status_line.h"
+
+void SetStateDefaults() {
+    screenMode = Title;
+    currentMeasure = 0;
+    currentPatternFile.clear();
+    bgmStarted = 0;
+    statusExpiry = 0;
+    optDrawHeader = 1;
+    optBlind = 0;
+    optBomb = 1;
+    optHandclap = 1;
+    optDeleteObject = 1;
+    optDrawFps = 0;
+    frameParity = 0;
+    fpsFrames = 0;
+    fpsStartTime = GetMillisecondClock(0);
+    fpsSeconds = 0;
+    fps = 0.0;
+}
 
 int InitializeApplication() {
     LoadConfig();

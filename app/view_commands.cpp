@@ -2,10 +2,10 @@
 
 #include <cstdio>
 
-#include "app/app_state.h"
-#include "app/config.h"
-#include "app/geometry.h"
 #include "app/input.h"
+#include "common/app_state.h"
+#include "common/config.h"
+#include "common/geometry.h"
 #include "pattern/chart.h"
 #include "pattern/pattern_load.h"
 #include "platform/kit.h"

@@ -9,7 +9,8 @@
 #include <map>
 #include <string>
 
-#include "app/config.h"
+#include "app/program_state.h"
+#include "common/config.h"
 #include "pattern/chart.h"
 #include "pattern/pattern_load.h"
 #include "platform/kit.h"
@@ -101,6 +102,7 @@ private:
 }  // namespace
 
 int main(int argc, char** argv) {
+    ResetProgramGlobals();
     WritePattern();
     speedFactor = 1.0;
     // The reset loads the hand-clap voices; a missing file makes that a cheap failed open.

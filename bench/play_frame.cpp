@@ -3,14 +3,17 @@
 // loaded, so the kit's draw calls return at once and the figures are the program's own work.
 #include <benchmark/benchmark.h>
 
-#include "app/app_state.h"
-#include "app/config.h"
+#include "app/frame_loop.h"
+#include "app/program_state.h"
 #include "bench/note_pools.h"
+#include "common/app_state.h"
+#include "common/config.h"
+#include "common/media.h"
+#include "common/play_records.h"
 #include "pattern/chart.h"
 #include "play/clock.h"
-#include "play/frame_draw.h"
 #include "play/notes_draw.h"
-#include "play/play_records.h"
+#include "play/play_view.h"
 #include "play/reached_notes.h"
 
 namespace {
@@ -59,4 +62,10 @@ BENCHMARK(BM_DrawPlayViewFrame);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    ResetProgramGlobals();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -7,11 +7,12 @@
 #include <cstdio>
 #include <functional>
 
-#include "app/app_state.h"
+#include "app/program_state.h"
 #include "bench/note_pools.h"
-#include "play/frame_draw.h"
+#include "common/app_state.h"
+#include "common/play_records.h"
 #include "play/notes_draw.h"
-#include "play/play_records.h"
+#include "play/play_view.h"
 #include "play/reached_notes.h"
 #include "play/spans.h"
 
@@ -74,6 +75,7 @@ struct Case {
 }  // namespace
 
 int main() {
+    ResetProgramGlobals();
     const Case cases[] = {{"2000 drag starts", kDragStarts, 1},     {"1000 drags", kDragPairs, 1},
                           {"2000 repeat starts", kRepeatStarts, 1}, {"long repeats", kRepeatSpans, 1},
                           {"2000 hold starts", kHoldStarts, 1},     {"mixed", kMixed, 8}};

@@ -1,6 +1,6 @@
 #include "frontend/front_end.h"
 
-#include "app/app_state.h"
+#include "common/app_state.h"
 
 void UpdateFrontEnd() {
     if (screenMode == Title) {

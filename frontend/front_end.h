@@ -8,5 +8,5 @@
 // The front end's logic, once per frame, after the keys and before the drawing.
 void UpdateFrontEnd();
 
-// Puts every front-end global back to its process-start value, for tests.
+// Every front-end global to its process-start value.
 void ResetFrontEndGlobals();

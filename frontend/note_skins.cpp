@@ -3,12 +3,12 @@
 #include <cstring>
 #include <string_view>
 
-#include "app/key_value_lines.h"
+#include "common/key_value_lines.h"
 #include "play/graphics.h"
 
 NoteSkin noteSkins[kNoteSkinSlots];
-int skinCount = 0;
-int selectedSkin = 0;
+int skinCount;
+int selectedSkin;
 
 namespace {
 
@@ -19,19 +19,25 @@ NoteSkin* FirstFreeSlot() {
     return nullptr;
 }
 
+// The skin file's keys of the ten note pictures and the fields that keep them, in the order of
+// noteSheets.
+struct SheetKey {
+    std::string_view key;
+    std::string NoteSkin::*file;
+};
+const SheetKey kSheetKeys[kNoteSheetCount] = {
+    {"normal", &NoteSkin::normal},         {"hold", &NoteSkin::hold},
+    {"holdline", &NoteSkin::holdLine},     {"repeatstart", &NoteSkin::repeatStart},
+    {"repeat", &NoteSkin::repeat},         {"repeatline", &NoteSkin::repeatLine},
+    {"repeatlong", &NoteSkin::repeatLong}, {"chainstart", &NoteSkin::chainStart},
+    {"chainline", &NoteSkin::chainLine},   {"chain", &NoteSkin::chain}};
+
 std::string* FieldOf(NoteSkin& skin, std::string_view key) {
     if (key == "name") return &skin.name;
     if (key == "thumbnail") return &skin.thumbnailFile;
-    if (key == "normal") return &skin.normal;
-    if (key == "hold") return &skin.hold;
-    if (key == "holdline") return &skin.holdLine;
-    if (key == "repeatstart") return &skin.repeatStart;
-    if (key == "repeat") return &skin.repeat;
-    if (key == "repeatline") return &skin.repeatLine;
-    if (key == "repeatlong") return &skin.repeatLong;
-    if (key == "chainstart") return &skin.chainStart;
-    if (key == "chain") return &skin.chain;
-    if (key == "chainline") return &skin.chainLine;
+    for (const SheetKey& sheet : kSheetKeys) {
+        if (key == sheet.key) return &(skin.*sheet.file);
+    }
     return nullptr;
 }
 
@@ -94,16 +100,7 @@ void LoadSkinSprites() {
         LoadOwnNoteSheets();
         return;
     }
-    normalSheet = LoadSkinSheet(skin, skin.normal);
-    holdSheet = LoadSkinSheet(skin, skin.hold);
-    holdLineSheet = LoadSkinSheet(skin, skin.holdLine);
-    repeatStartSheet = LoadSkinSheet(skin, skin.repeatStart);
-    repeatSheet = LoadSkinSheet(skin, skin.repeat);
-    repeatLineSheet = LoadSkinSheet(skin, skin.repeatLine);
-    repeatLongSheet = LoadSkinSheet(skin, skin.repeatLong);
-    chainStartSheet = LoadSkinSheet(skin, skin.chainStart);
-    chainLineSheet = LoadSkinSheet(skin, skin.chainLine);
-    chainSheet = LoadSkinSheet(skin, skin.chain);
+    for (int i = 0; i < kNoteSheetCount; ++i) *noteSheets[i] = LoadSkinSheet(skin, skin.*kSheetKeys[i].file);
 }
 
 void ResetNoteSkinGlobals() {

@@ -46,4 +46,5 @@ void LoadSkinSprites();
 // The slot that selectedSkin names, kept inside the catalogue.
 NoteSkin& SelectedSkinSlot();
 
+// This file's globals to their process-start values.
 void ResetNoteSkinGlobals();

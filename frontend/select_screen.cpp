@@ -2,20 +2,20 @@
 
 #include <algorithm>
 
-#include "app/app_state.h"
+#include "common/app_state.h"
 #include "frontend/note_skins.h"
 #include "pattern/pattern_line.h"
 #include "pattern/pattern_load.h"
 #include "play/graphics.h"
 
 PatternEntry selectEntries[kSelectEntryCount];
-int selectCount = 0;
-int selectCursor = 0;
+int selectCount;
+int selectCursor;
 Picture jacketPictures[kSelectEntryCount];
-Picture cursorFramePicture("resource/graphic/2000/selected.png");
-Picture leftFramePicture("resource/graphic/2000/leftframe.png");
-Picture titleBarPicture("resource/graphic/2000/titlebg.png");
-int selectState = BuildList;
+Picture cursorFramePicture;
+Picture leftFramePicture;
+Picture titleBarPicture;
+int selectState;
 
 namespace {
 

@@ -35,4 +35,5 @@ void DrawSelectScreen();
 // Releases the screen's pictures and opens the play view with the highlighted pattern.
 void StartSelectedPattern();
 
+// This file's globals to their process-start values.
 void ResetSelectGlobals();

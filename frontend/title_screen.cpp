@@ -2,15 +2,15 @@
 
 #include <algorithm>
 
-#include "app/app_state.h"
-#include "app/config.h"
+#include "common/app_state.h"
+#include "common/config.h"
 
-Picture titleLogoPicture("resource/graphic/1000/title_l1.png");
-Picture titlePressPicture("resource/graphic/1000/press.png");
-int pressAlpha = 255;
-int pressFalling = 0;
-int titleFade = 0;
-int titleState = LoadPictures;
+Picture titleLogoPicture;
+Picture titlePressPicture;
+int pressAlpha;
+int pressFalling;
+int titleFade;
+int titleState;
 
 namespace {
 

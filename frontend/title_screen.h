@@ -23,4 +23,5 @@ void DrawTitleScreen();
 int PressBlinkStep(int rate);
 int TitleFadeStep(int rate);
 
+// This file's globals to their process-start values.
 void ResetTitleGlobals();

@@ -3,21 +3,18 @@
 #include <cmath>
 #include <cstring>
 
-#include "play/clock.h"
-#include "play/frame_draw.h"
-#include "play/graphics.h"
-#include "play/play_records.h"
+#include "common/media.h"
+#include "common/play_records.h"
 
 PatternInfo chartInfo;
 Note notes[kNoteCount];
 TempoChange tempoTable[kTempoCount];
-double leadInSeconds = 0;
+double leadInSeconds;
 char programPath[260];
-int playing = 0;
-int bgmStartSample = 0;
+int playing;
+int bgmStartSample;
 SoundHandle handclapSounds[4];
-std::string handclapSoundPath = "./resource/sound/handclap.wav";
-SoundHandle bgmSound = 0;
+std::string handclapSoundPath;
 
 namespace {
 
@@ -45,16 +42,8 @@ void ResetChart() {
     leadInSeconds = 3.0;
     EnterProgramFolder();
 
-    // Ended as the stop command ends it; before the defaults, which clear bgaPresent.
-    if (playing != 0) {
-        StopSoundPlayback(bgmSound);
-        bgmStarted = 0;
-        if (chartInfo.bgaPresent != 0) {
-            movieStarted = 0;
-            PauseImageMovie(movieImage.handle, 0);
-        }
-    }
-    playing = 0;
+    // Before the defaults, which clear bgaPresent.
+    if (playing != 0) StopPlayback();
     // Running holds, drags and flashes point into the chart being replaced.
     DeactivateAllSpans();
 
@@ -95,6 +84,16 @@ void ResetChart() {
     }
 }
 
+void StopPlayback() {
+    playing = 0;
+    StopSoundPlayback(bgmSound);
+    bgmStarted = 0;
+    if (chartInfo.bgaPresent) {
+        movieStarted = 0;
+        PauseImageMovie(movieImage.handle, 0);
+    }
+}
+
 int FindFreeNoteSlot() { return FindFreeNoteSlotFrom(0); }
 
 int FindFreeNoteSlotFrom(int first) {
@@ -125,5 +124,4 @@ void ResetChartGlobals() {
     bgmStartSample = 0;
     for (SoundHandle& voice : handclapSounds) voice = 0;
     handclapSoundPath = "./resource/sound/handclap.wav";
-    bgmSound = 0;
 }

@@ -58,12 +58,12 @@ extern int playing;
 extern int bgmStartSample;
 extern SoundHandle handclapSounds[4];
 extern std::string handclapSoundPath;
-// The loaded pattern's music; replaced by LoadPattern.
-extern SoundHandle bgmSound;
 
 // The model and the play state back to their defaults; also sets the working directory to the
 // program's folder, ends a running playback and loads the four hand-clap voices.
 void ResetChart();
+// Ends playback: music stopped, movie paused.
+void StopPlayback();
 // Index of the first free slot, or -1 when every slot is used.
 int FindFreeNoteSlot();
 int FindFreeTempoSlot();
@@ -81,5 +81,5 @@ inline bool IsFreeNote(const Note& note) { return IsKind(note, '-'); }
 // usable play position, and counts as 1.0.
 double UsableMeasureScale(double measureScale);
 
-// Puts this file's globals back to their process-start values, for tests.
+// This file's globals to their process-start values.
 void ResetChartGlobals();

@@ -2,12 +2,12 @@
 
 #include <functional>
 
+#include "common/media.h"
 #include "pattern/chart.h"
 #include "pattern/chart_lines.h"
 #include "pattern/chart_totals.h"
 #include "pattern/pattern_line.h"
 #include "pattern/tempo_map.h"
-#include "play/graphics.h"
 
 namespace {
 

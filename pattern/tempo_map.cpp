@@ -3,7 +3,7 @@
 #include <cmath>
 #include <limits>
 
-#include "app/config.h"
+#include "common/config.h"
 #include "pattern/chart.h"
 
 void BuildTempoMap() {

@@ -1,12 +1,12 @@
 #include "play/clock.h"
 
-#include "app/config.h"
+#include "common/config.h"
+#include "common/play_math.h"
+#include "common/play_records.h"
 #include "pattern/chart.h"
 #include "platform/kit.h"
 #include "play/graphics.h"
 #include "play/note_links.h"
-#include "play/play_math.h"
-#include "play/play_records.h"
 
 double startTime;
 int tempoIndex;
@@ -16,7 +16,6 @@ int animPhase;
 double upperLineX;
 double lowerLineX;
 int clockMeasure;
-int movieStarted;
 
 void StartClock() {
     tempoIndex = 0;
@@ -87,6 +86,6 @@ void RewindNotes() {
 
 void ResetClockGlobals() {
     startTime = 0;
-    tempoIndex = scrollTick = rawTick = animPhase = clockMeasure = movieStarted = 0;
+    tempoIndex = scrollTick = rawTick = animPhase = clockMeasure = 0;
     upperLineX = lowerLineX = 0;
 }

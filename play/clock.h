@@ -10,10 +10,10 @@ extern int animPhase;
 extern double upperLineX;
 extern double lowerLineX;
 extern int clockMeasure;
-extern int movieStarted;
 
 void StartClock();
 void UpdateClock();
 void RewindNotes();
 
+// This file's globals to their process-start values.
 void ResetClockGlobals();

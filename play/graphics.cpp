@@ -2,14 +2,11 @@
 
 #include <cmath>
 
-#include "app/config.h"
-#include "app/geometry.h"
+#include "common/config.h"
+#include "common/geometry.h"
+#include "common/play_math.h"
+#include "common/play_records.h"
 #include "play/clock.h"
-#include "play/play_math.h"
-#include "play/play_records.h"
-
-double drawScale;
-double drawOffsetY;
 
 FontHandle font48;
 FontHandle font30;
@@ -18,11 +15,9 @@ FontHandle font72;
 FontHandle fontCaption;
 FontHandle font14;
 
-ImageInfo backgroundImage;
 ImageInfo base1Image;
 ImageInfo base2Image;
 ImageInfo baseMeasureImage;
-ImageInfo headerImage;
 ImageInfo helpImage;
 ImageInfo edgeFlashImage;
 ImageInfo lineImage;
@@ -45,21 +40,28 @@ SpriteSheet repeatLongSheet;
 SpriteSheet chainStartSheet;
 SpriteSheet chainLineSheet;
 SpriteSheet chainSheet;
+SpriteSheet* const noteSheets[kNoteSheetCount] = {&normalSheet,     &holdSheet,       &holdLineSheet,
+                                                   &repeatStartSheet, &repeatSheet,     &repeatLineSheet,
+                                                   &repeatLongSheet,  &chainStartSheet, &chainLineSheet,
+                                                   &chainSheet};
 ImageInfo maxFontImage;
 DigitStrip comboDigits;
-ImageInfo movieImage;
 
 namespace {
 
 // The Japanese face is named in UTF-8, the kit's narrow code page.
 const char kJapaneseFace[] = "\xE3\x83\xA1\xE3\x82\xA4\xE3\x83\xAA\xE3\x82\xAA";
 
+// The program's own note pictures, in the order of noteSheets.
+const char* const kOwnNoteSheetFiles[kNoteSheetCount] = {
+    "_graphic/a_note_1_normal.png",      "_graphic/a_note_2_hold.png",       "_graphic/a_note_2_holdline.png",
+    "_graphic/a_note_3_repeatstart.png", "_graphic/a_note_3_repeat.png",     "_graphic/a_note_3_repeatline.png",
+    "_graphic/a_note_3_repeatlong.png",  "_graphic/a_note_4_chainstart.png", "_graphic/a_note_4_chainline.png",
+    "_graphic/a_note_4_chain.png"};
+
 int Scaled(double constant) { return TruncToInt(constant * uiScale); }
 
 }  // namespace
-
-int MapX(double x) { return TruncToInt(x * drawScale); }
-int MapY(double y) { return TruncToInt(y * drawScale + drawOffsetY); }
 
 ImageInfo LoadImageInfo(const std::string& path) {
     ImageInfo info{};
@@ -91,16 +93,7 @@ void CreateFonts() {
 }
 
 void LoadOwnNoteSheets() {
-    normalSheet = LoadSpriteSheet("_graphic/a_note_1_normal.png");
-    holdSheet = LoadSpriteSheet("_graphic/a_note_2_hold.png");
-    holdLineSheet = LoadSpriteSheet("_graphic/a_note_2_holdline.png");
-    repeatStartSheet = LoadSpriteSheet("_graphic/a_note_3_repeatstart.png");
-    repeatSheet = LoadSpriteSheet("_graphic/a_note_3_repeat.png");
-    repeatLineSheet = LoadSpriteSheet("_graphic/a_note_3_repeatline.png");
-    repeatLongSheet = LoadSpriteSheet("_graphic/a_note_3_repeatlong.png");
-    chainStartSheet = LoadSpriteSheet("_graphic/a_note_4_chainstart.png");
-    chainLineSheet = LoadSpriteSheet("_graphic/a_note_4_chainline.png");
-    chainSheet = LoadSpriteSheet("_graphic/a_note_4_chain.png");
+    for (int i = 0; i < kNoteSheetCount; ++i) *noteSheets[i] = LoadSpriteSheet(kOwnNoteSheetFiles[i]);
 }
 
 void LoadPlayGraphics() {
@@ -190,19 +183,16 @@ void DrawCanvasText(double x, double y, const char* text, FontHandle font) {
 }
 
 void ResetGraphicsGlobals() {
-    drawScale = 0;
-    drawOffsetY = 0;
     font48 = font30 = font36 = font72 = fontCaption = font14 = 0;
-    for (ImageInfo* i : {&backgroundImage, &base1Image, &base2Image, &baseMeasureImage, &headerImage, &helpImage,
+    for (ImageInfo* i : {&base1Image, &base2Image, &baseMeasureImage, &helpImage,
                          &edgeFlashImage, &lineImage, &lineGraphImage, &longLineFlash1Image, &longLineFlash2Image,
-                         &maxFontImage, &movieImage}) {
+                         &maxFontImage}) {
         *i = ImageInfo{};
     }
     for (SpriteSheet* s : {&flashSheet, &flashRepeatSheet, &flashLongSheet, &flashLongStartSheet,
-                           &flashRepeatStartSheet, &flashDragLongSheet, &normalSheet, &holdSheet, &holdLineSheet,
-                           &repeatStartSheet, &repeatSheet, &repeatLineSheet, &repeatLongSheet, &chainStartSheet,
-                           &chainLineSheet, &chainSheet}) {
+                           &flashRepeatStartSheet, &flashDragLongSheet}) {
         *s = SpriteSheet{};
     }
+    for (SpriteSheet* s : noteSheets) *s = SpriteSheet{};
     comboDigits = DigitStrip{};
 }

@@ -1,15 +1,11 @@
-// The play view's pictures and fonts, the canvas mapping, and the two drawing routines.
+// The play view's pictures and fonts, and the routines that draw them on the canvas.
 #pragma once
 
 #include <string>
 
+#include "common/geometry.h"
+#include "common/media.h"
 #include "platform/kit.h"
-
-struct ImageInfo {
-    ImageHandle handle;
-    int width;
-    int height;
-};
 
 struct SpriteSheet {
     ImageHandle frames[16];
@@ -23,14 +19,6 @@ struct DigitStrip {
     int cellHeight;
 };
 
-// Canvas mapping: canvas (x, y) lands at window (trunc(x * drawScale), trunc(y * drawScale + drawOffsetY)).
-extern double drawScale;
-extern double drawOffsetY;
-
-// One canvas coordinate mapped to the window; a value beyond the int range saturates.
-int MapX(double x);
-int MapY(double y);
-
 extern FontHandle font48;
 extern FontHandle font30;
 extern FontHandle font36;
@@ -38,11 +26,9 @@ extern FontHandle font72;
 extern FontHandle fontCaption;
 extern FontHandle font14;
 
-extern ImageInfo backgroundImage;
 extern ImageInfo base1Image;
 extern ImageInfo base2Image;
 extern ImageInfo baseMeasureImage;
-extern ImageInfo headerImage;
 extern ImageInfo helpImage;
 extern ImageInfo edgeFlashImage;
 extern ImageInfo lineImage;
@@ -65,9 +51,11 @@ extern SpriteSheet repeatLongSheet;
 extern SpriteSheet chainStartSheet;
 extern SpriteSheet chainLineSheet;
 extern SpriteSheet chainSheet;
+// The ten note sheets, in the order in which they are loaded and released.
+constexpr int kNoteSheetCount = 10;
+extern SpriteSheet* const noteSheets[kNoteSheetCount];
 extern ImageInfo maxFontImage;
 extern DigitStrip comboDigits;
-extern ImageInfo movieImage;
 
 void CreateFonts();
 void LoadPlayGraphics();
@@ -95,5 +83,5 @@ void DrawCanvasRect(ImageHandle image, double x1, double y1, double x2, double y
 // White text with its top-left corner at canvas (x, y).
 void DrawCanvasText(double x, double y, const char* text, FontHandle font);
 
-// Puts this file's globals back to their process-start values (zero), for tests.
+// This file's globals to their process-start values (zero).
 void ResetGraphicsGlobals();

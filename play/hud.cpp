@@ -2,14 +2,14 @@
 
 #include <cstring>
 
-#include "app/app_state.h"
+#include "common/app_state.h"
+#include "common/play_math.h"
+#include "common/play_records.h"
 #include "pattern/chart.h"
 #include "platform/kit.h"
 #include "play/clock.h"
-#include "play/frame_draw.h"
 #include "play/graphics.h"
-#include "play/play_math.h"
-#include "play/play_records.h"
+#include "play/play_view.h"
 
 std::string PositionText(int tick) {
     char text[11];

@@ -1,14 +1,14 @@
 #include "play/notes_draw.h"
 
-#include "app/app_state.h"
+#include "common/app_state.h"
+#include "common/play_records.h"
 #include "pattern/chart.h"
 #include "platform/kit.h"
-#include "play/frame_draw.h"
 #include "play/graphics.h"
 #include "play/note_layout.h"
 #include "play/note_links.h"
 #include "play/notes_draw_links.h"
-#include "play/play_records.h"
+#include "play/play_view.h"
 #include "play/spans.h"
 
 namespace {

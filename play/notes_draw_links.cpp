@@ -1,10 +1,10 @@
 #include "play/notes_draw_links.h"
 
+#include "common/play_records.h"
 #include "pattern/chart.h"
 #include "platform/kit.h"
 #include "play/graphics.h"
 #include "play/note_layout.h"
-#include "play/play_records.h"
 #include "play/spans.h"
 
 namespace {

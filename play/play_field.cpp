@@ -2,13 +2,13 @@
 
 #include <cstdint>
 
-#include "app/app_state.h"
+#include "common/app_state.h"
+#include "common/play_math.h"
 #include "pattern/chart.h"
 #include "platform/kit.h"
 #include "play/clock.h"
-#include "play/frame_draw.h"
 #include "play/graphics.h"
-#include "play/play_math.h"
+#include "play/play_view.h"
 
 void StartMusicWhenDue() {
     if (playing != 1 || bgmStarted != 0) return;

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/app_state.h"
+#include "common/app_state.h"
+#include "common/play_math.h"
+#include "common/play_records.h"
 #include "pattern/chart.h"
 #include "pattern/chart_totals.h"
 #include "platform/kit.h"
@@ -11,8 +13,6 @@
 #include "play/graphics.h"
 #include "play/note_layout.h"
 #include "play/note_links.h"
-#include "play/play_math.h"
-#include "play/play_records.h"
 
 namespace {
 

@@ -1,13 +1,13 @@
 #include "play/spans.h"
 
-#include "app/app_state.h"
+#include "common/app_state.h"
+#include "common/play_math.h"
+#include "common/play_records.h"
 #include "pattern/chart.h"
 #include "platform/kit.h"
 #include "play/clock.h"
 #include "play/graphics.h"
 #include "play/note_layout.h"
-#include "play/play_math.h"
-#include "play/play_records.h"
 #include "play/reached_notes.h"
 
 namespace {

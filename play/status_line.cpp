@@ -1,6 +1,6 @@
 #include "play/status_line.h"
 
-#include "app/app_state.h"
+#include "common/app_state.h"
 #include "platform/kit.h"
 #include "play/graphics.h"
 

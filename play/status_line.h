@@ -17,4 +17,5 @@ void DrawStatusLine();
 // Samples the frame count once a second and shows it, while the option is on.
 void DrawFpsCounter();
 
+// This file's globals to their process-start values.
 void ResetStatusGlobals();

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "app/config.h"
+#include "common/config.h"
 #include "tests/fake_kit/fake_kit.h"
 
 namespace {

@@ -252,8 +252,7 @@ TEST_F(PlayControlTest, OffsetKeysStepByTwoHundredthsOncePerPress) {
 }
 
 TEST_F(PlayControlTest, EscLeavesAtOnceAndReleasesTheNoteSheets) {
-    SpriteSheet* sheets[] = {&normalSheet, &holdSheet, &holdLineSheet, &repeatStartSheet, &repeatSheet,
-                             &repeatLineSheet, &repeatLongSheet, &chainStartSheet, &chainLineSheet, &chainSheet};
+    SpriteSheet* const* sheets = noteSheets;
     for (int s = 0; s < 10; ++s) {
         for (int f = 0; f < 16; ++f) sheets[s]->frames[f] = 1000 + s * 16 + f;
     }

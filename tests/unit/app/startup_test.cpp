@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "app/frame_loop.h"
 #include "app/startup.h"
 #include "tests/unit/app/unit_reset.h"
 

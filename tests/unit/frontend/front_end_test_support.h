@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "app/config.h"
+#include "common/config.h"
 #include "frontend/front_end.h"
 #include "tests/fake_kit/fake_kit.h"
-#include "tests/unit/call_texts.h"
 #include "tests/unit/app/unit_reset.h"
+#include "tests/unit/call_texts.h"
 
 namespace frontend_test {
 

@@ -2,7 +2,7 @@
 // per-frame states and the hand-off to the play view.
 #include <algorithm>
 
-#include "app/app_state.h"
+#include "common/app_state.h"
 #include "front_end_test_support.h"
 #include "play/graphics.h"
 

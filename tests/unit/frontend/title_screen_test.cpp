@@ -1,5 +1,5 @@
 // The title screen: loading, the blinking prompt, the fade-out and the way to the selection screen.
-#include "app/app_state.h"
+#include "common/app_state.h"
 #include "front_end_test_support.h"
 
 namespace {

@@ -252,6 +252,7 @@ TEST_F(ChartTest, ResetChartGlobalsRestoresProcessStart) {
     handclapSoundPath = "y";
     programPath[0] = 'z';
     ResetChartGlobals();
+    ResetMediaGlobals();
     EXPECT_EQ(chartInfo.title, "");
     EXPECT_EQ(chartInfo.creator, "");
     EXPECT_EQ(chartInfo.measureScale, 0.0);

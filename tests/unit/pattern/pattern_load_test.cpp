@@ -1,9 +1,9 @@
 // The full load with media and the reload without media.
 #include <random>
 
+#include "common/play_records.h"
 #include "pattern/chart_totals.h"
 #include "pattern/pattern_load.h"
-#include "play/play_records.h"
 #include "pattern_test_support.h"
 #include "tests/support/case_name.h"
 

@@ -9,11 +9,13 @@
 #include <string>
 #include <vector>
 
-#include "app/config.h"
+#include "app/program_state.h"
+#include "common/config.h"
+#include "common/media.h"
 #include "pattern/chart.h"
 #include "play/clock.h"
-#include "play/frame_draw.h"
 #include "play/graphics.h"
+#include "play/play_view.h"
 #include "tests/fake_kit/fake_kit.h"
 #include "tests/unit/call_texts.h"
 
@@ -21,11 +23,7 @@ class PatternTest : public ::testing::Test {
 protected:
     void SetUp() override {
         fake::Reset();
-        ResetChartGlobals();
-        ResetGraphicsGlobals();
-        ResetClockGlobals();
-        ResetFrameDrawGlobals();
-        ResetConfigGlobals();
+        ResetProgramGlobals();
         speedFactor = 1.0;  // what LoadConfig always sets
     }
 };

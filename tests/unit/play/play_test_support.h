@@ -8,19 +8,19 @@
 #include <string>
 #include <vector>
 
-#include "app/app_state.h"
-#include "app/config.h"
-#include "app/geometry.h"
+#include "common/app_state.h"
+#include "common/config.h"
+#include "common/geometry.h"
+#include "common/play_records.h"
 #include "pattern/chart.h"
 #include "pattern/pattern_load.h"
 #include "play/clock.h"
-#include "play/frame_draw.h"
 #include "play/graphics.h"
-#include "play/play_records.h"
+#include "play/play_view.h"
 #include "play/status_line.h"
 #include "tests/fake_kit/fake_kit.h"
-#include "tests/unit/call_texts.h"
 #include "tests/unit/app/unit_reset.h"
+#include "tests/unit/call_texts.h"
 
 using Texts = std::vector<std::string>;
 

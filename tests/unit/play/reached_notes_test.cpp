@@ -1,7 +1,7 @@
 // Reached-note processing: first reaches (hiding, hand-clap, flashes, combo) and the spans of
 // holds, long repeats and drags.
+#include "common/play_math.h"
 #include "play/note_layout.h"
-#include "play/play_math.h"
 #include "play/reached_notes.h"
 #include "tests/unit/play/play_test_support.h"
 

@@ -1,4 +1,4 @@
-// The application core's state: screen mode, play state shared with the screens, option flags.
+// The screen mode, the play state shared with the screens, and the option flags.
 #pragma once
 
 #include <string>
@@ -18,7 +18,5 @@ extern unsigned char optDrawFps;
 extern int baseImageIndex;
 extern unsigned char helpVisible;
 
-// The state defaults that start-up sets.
-void SetStateDefaults();
-
+// This file's globals to their process-start values.
 void ResetAppStateGlobals();

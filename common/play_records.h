@@ -64,5 +64,5 @@ void DeactivateEffectsAndHolds();
 // Marks every effect slot, lane hold and drag inactive.
 void DeactivateAllSpans();
 
-// Puts this file's globals back to their process-start values (zero), for tests.
+// This file's globals to their process-start values (zero).
 void ResetPlayRecordsGlobals();

@@ -1,4 +1,4 @@
-#include "app/key_value_lines.h"
+#include "common/key_value_lines.h"
 
 void ReadKeyValueLines(FileHandle file, const std::function<void(std::string_view key, std::string_view value)>& onLine) {
     char buffer[256];

@@ -1,5 +1,5 @@
-// Number conversions of the play view that must stay defined for any input: a position or
-// a coordinate computed from a damaged chart may be huge or not a number.
+// Number conversions that must stay defined for any input: a play position or a canvas
+// coordinate computed from a damaged chart may be huge or not a number.
 #pragma once
 
 #include <climits>

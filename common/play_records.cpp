@@ -1,4 +1,4 @@
-#include "play/play_records.h"
+#include "common/play_records.h"
 
 LaneHoldState upperLaneHolds[kLaneCount];
 LaneHoldState lowerLaneHolds[kLaneCount];

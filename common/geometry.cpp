@@ -1,10 +1,16 @@
-#include "app/geometry.h"
+#include "common/geometry.h"
 
-#include "app/config.h"
+#include "common/config.h"
+#include "common/play_math.h"
 
 double uiScale;
 double letterboxY;
 double windowHeight;
+double drawScale;
+double drawOffsetY;
+
+int MapX(double x) { return TruncToInt(x * drawScale); }
+int MapY(double y) { return TruncToInt(y * drawScale + drawOffsetY); }
 
 void ComputeGeometry() {
     const double r = resolution;
@@ -25,4 +31,4 @@ void ComputeGeometry() {
     }
 }
 
-void ResetGeometryGlobals() { uiScale = letterboxY = windowHeight = 0; }
+void ResetGeometryGlobals() { uiScale = letterboxY = windowHeight = drawScale = drawOffsetY = 0; }

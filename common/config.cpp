@@ -1,10 +1,10 @@
-#include "app/config.h"
+#include "common/config.h"
 
 #include <cmath>
 #include <cstdlib>
 #include <string>
 
-#include "app/key_value_lines.h"
+#include "common/key_value_lines.h"
 #include "platform/kit.h"
 
 double resolution;

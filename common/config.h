@@ -21,4 +21,5 @@ extern double windowWidth;
 // Every keyed setting back to its default, then "./config.ini" read over them.
 void LoadConfig();
 
+// This file's globals to their process-start values.
 void ResetConfigGlobals();

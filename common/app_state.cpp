@@ -1,8 +1,4 @@
-#include "app/app_state.h"
-
-#include "platform/kit.h"
-#include "play/frame_draw.h"
-#include "play/status_line.h"
+#include "common/app_state.h"
 
 int screenMode;
 int currentMeasure;
@@ -16,25 +12,6 @@ unsigned char optDeleteObject;
 unsigned char optDrawFps;
 int baseImageIndex;
 unsigned char helpVisible;
-
-void SetStateDefaults() {
-    screenMode = Title;
-    currentMeasure = 0;
-    currentPatternFile.clear();
-    bgmStarted = 0;
-    statusExpiry = 0;
-    optDrawHeader = 1;
-    optBlind = 0;
-    optBomb = 1;
-    optHandclap = 1;
-    optDeleteObject = 1;
-    optDrawFps = 0;
-    frameParity = 0;
-    fpsFrames = 0;
-    fpsStartTime = GetMillisecondClock(0);
-    fpsSeconds = 0;
-    fps = 0.0;
-}
 
 void ResetAppStateGlobals() {
     screenMode = 0;
