@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "app/program_state.h"
 #include "app/startup.h"
 
 namespace bench {
@@ -87,6 +88,7 @@ std::string StartProgram(char** argv, LayOut layOut) {
         RestartInside(run, argv);
     }
     Headless();
+    ResetProgramGlobals();
     if (chdir(run.c_str()) != 0 || InitializeApplication() != 0) {
         std::fprintf(stderr, "The program could not start in %s\n", run.c_str());
         return "";

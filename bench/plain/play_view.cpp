@@ -4,7 +4,7 @@
 // frame in a bare SDL program, whose window SDL shows the way it does by default.
 #include <algorithm>
 
-#include "app/app_state.h"
+#include "common/app_state.h"
 #include "app/play_control.h"
 #include "bench/plain/bench_support.h"
 #include "frontend/front_end.h"
@@ -12,7 +12,7 @@
 #include "platform/core/kit_state.h"
 #include "platform/kit.h"
 #include "play/clock.h"
-#include "play/frame_draw.h"
+#include "app/frame_loop.h"
 #include "play/reached_notes.h"
 
 namespace {

@@ -6,11 +6,11 @@
 
 #include <algorithm>
 
-#include "app/app_state.h"
+#include "common/app_state.h"
 #include "app/play_control.h"
 #include "bench/plain/bench_support.h"
 #include "frontend/front_end.h"
-#include "play/frame_draw.h"
+#include "app/frame_loop.h"
 #include "platform/kit.h"
 
 extern char** environ;
