@@ -29,7 +29,8 @@ public:
     // buffer of FrameBufferBytes(). The colour conversion is the costly part, so a frame that is
     // already late need not be converted.
     virtual void ConvertFrame(std::uint8_t* bgra, int pitch) = 0;
-    // After Audio: stereo frames at AudioRate(); *firstFrame is the first one's place in the movie.
+    // After Audio: stereo frames at AudioRate(); *firstFrame is the first one's place in the movie,
+    // never further from 0 than kMaxSoundFrame.
     virtual const std::vector<float>& Samples(std::int64_t* firstFrame) const = 0;
     // Goes to a place at or before `ms`; false when the file cannot be read again.
     virtual bool Seek(double ms) = 0;
@@ -44,6 +45,10 @@ constexpr int FramePitch(int width) { return (width * 4 + 63) & ~63; }
 constexpr std::size_t FrameBufferBytes(int width, int height) {
     return std::size_t(FramePitch(width)) * std::size_t(height) + kFrameSlackBytes;
 }
+
+// A sound position beyond any movie's length (years of sound): stamps past it are damaged and
+// are not used, so that sums of positions cannot overflow.
+constexpr std::int64_t kMaxSoundFrame = std::int64_t(1) << 48;
 
 // Largest picture a movie may have; a header claiming more is refused.
 constexpr int kMaxMovieSide = 16384;

@@ -138,6 +138,7 @@ void MoviePlayer::Run() {
             std::int64_t first = 0;
             const std::vector<float>& s = decoder_->Samples(&first);
             const auto frames = static_cast<std::int64_t>(s.size() / 2);
+            if (first < -kMaxSoundFrame || first > kMaxSoundFrame) continue;  // a damaged stamp
             maxEnd_ = std::max(maxEnd_, double(first + frames) * 1000.0 / rate);
             const std::int64_t from = std::llround(discardBefore * rate / 1000.0);
             const std::int64_t skip = std::clamp<std::int64_t>(from - first, 0, frames);

@@ -386,7 +386,7 @@ private:
             vorbis_synthesis_read(&vd_, n);
         }
         const auto pendingFrames = std::int64_t(pending_.size() / 2);
-        if (granule >= 0) {
+        if (granule >= 0 && granule <= kMaxSoundFrame) {
             // The packet that ends a page tells where its last sample lies.
             if (!anchored_) {
                 audioNext_ = granule - pendingFrames;
