@@ -9,6 +9,7 @@ extern "C" {
 #include <cmath>
 #include <deque>
 
+#include "platform/core/kit_state.h"
 #include "platform/movie/colour_convert.h"
 #include "platform/movie/movie_decoder.h"
 #include "platform/sound/ffmpeg_open.h"
@@ -97,8 +98,9 @@ public:
                 videoFlushed_ = true;
                 continue;
             }
-            if (av_read_frame(fmt_.get(), pkt_.get()) < 0) {
+            if (ReadPacket(fmt_.get(), pkt_.get()) < 0) {
                 readEnded_ = true;  // the end, or an unreadable rest
+                if (BudgetExceeded(fmt_.get())) Log("Movie reading stopped: %s (%s)", path_.c_str(), BudgetText().c_str());
                 if (actx_) avcodec_send_packet(actx_.get(), nullptr);
                 continue;
             }

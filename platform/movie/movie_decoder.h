@@ -58,5 +58,7 @@ constexpr long long kMaxMoviePixels = 64LL << 20;
 bool LooksLikeOggTheora(const std::vector<unsigned char>& head);
 std::unique_ptr<MovieDecoder> OpenTheoraMovie(const std::string& path, std::string& why);
 std::unique_ptr<MovieDecoder> OpenFfmpegMovie(const std::string& path, std::string& why);
+// Either of them, chosen by the file's first bytes.
+std::unique_ptr<MovieDecoder> OpenMovieDecoder(const std::string& path, std::string& why);
 
 }  // namespace kit

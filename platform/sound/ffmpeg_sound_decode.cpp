@@ -99,7 +99,11 @@ Verdict DecodeWithFfmpeg(const std::string& path, const std::vector<unsigned cha
     PacketPtr pkt(av_packet_alloc());
     int failures = 0;
     for (;;) {
-        int rc = av_read_frame(fmt.get(), pkt.get());
+        int rc = ReadPacket(fmt.get(), pkt.get());
+        if (rc < 0 && BudgetExceeded(fmt.get())) {
+            why = BudgetText();
+            return Verdict::Failed;
+        }
         if (rc < 0) break;  // the end, or a read error: keep what was decoded
         if (pkt->stream_index == index) {
             if (avcodec_send_packet(ctx.get(), pkt.get()) < 0 && ++failures > 1000) {

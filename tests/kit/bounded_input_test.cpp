@@ -1,6 +1,7 @@
 // Inputs that claim far more than they hold: each is refused with a reason, costs little memory
 // (checked in a child process with a capped data segment), and never overflows a counter.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <string>
@@ -65,6 +66,40 @@ INSTANTIATE_TEST_SUITE_P(Files, RefusedInput, ::testing::ValuesIn(kRefused), [](
     std::string name = info.param.file;
     return name.substr(0, name.find('.'));
 });
+
+// A 2 GB file of one MP3 frame and zeros, made sparse at run time: FFmpeg's reading is cut
+// short with a reason, as music and as a movie (a picture that is none opens as one).
+class ZerosAfterOneFrame : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string head = ReadAll(sound_fixtures::Media("tone_22050_mono.mp3")).substr(0, 4096);
+        path_ = dir_.Write("zeros.mp3", head);
+        ASSERT_EQ(truncate(path_.c_str(), 2LL << 30), 0);
+    }
+    TempDir dir_;
+    std::string path_;
+};
+
+TEST_F(ZerosAfterOneFrame, IsRefusedAsMusicAndAsMovieWithAReason) {
+    const std::string reason = "without a packet";
+    kit::SoundDecodeResult sound = kit::DecodeSoundFile(path_);
+    EXPECT_FALSE(sound.pcm);
+    EXPECT_NE(sound.error.find(reason), std::string::npos) << sound.error;
+    std::string why;
+    EXPECT_FALSE(kit::OpenMovieDecoder(path_, why));
+    EXPECT_NE(why.find(reason), std::string::npos) << why;
+}
+
+TEST_F(ZerosAfterOneFrame, CostsLittleMemory) {
+    if (!memory_cap::kAvailable) GTEST_SKIP() << "the sanitizers' shadow memory counts against the cap";
+    EXPECT_EQ(memory_cap::RunWithin(kRefusalBudget, [&] { return !kit::DecodeSoundFile(path_).pcm; }),
+              memory_cap::Outcome::Passed);
+    EXPECT_EQ(memory_cap::RunWithin(kRefusalBudget, [&] {
+                  std::string why;
+                  return kit::OpenMovieDecoder(path_, why) == nullptr;
+              }),
+              memory_cap::Outcome::Passed);
+}
 
 // Vorbis pages stamped near 2^63: the stamps are not believed, the sound keeps sane positions
 // and the movie's length comes from its pictures.
