@@ -12,6 +12,7 @@
 #include "platform/sound/sound_decode.h"
 #include "tests/kit/core/temp_dir.h"
 #include "tests/kit/memory_cap.h"
+#include "tests/kit/movie_fixtures.h"
 #include "tests/kit/sound_fixtures.h"
 
 namespace {
@@ -124,6 +125,14 @@ TEST(MovieStamps, GranulesNearTheTopOfTheRangeAreIgnored) {
     EXPECT_EQ(pictures, 20);
     EXPECT_GT(blocks, 0);
     EXPECT_NEAR(decoder->DurationMs(), 2000.0, 100.0);
+}
+
+TEST(MovieStamps, AMovieWithGranulesNearTheTopPlaysToItsEnd) {
+    std::shared_ptr<kit::MovieSource> movie = kit::OpenMovie(Reproducer("movie", "theora_granule_near_2p63.ogv"));
+    ASSERT_TRUE(movie);
+    movie->Start();
+    EXPECT_TRUE(movie_fixtures::WaitFor([&] { return !movie->IsPlaying(); }, 6000)) << "the movie never ended";
+    EXPECT_LE(movie->PositionMs(), 2200);
 }
 
 }  // namespace
