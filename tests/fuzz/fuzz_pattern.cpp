@@ -9,16 +9,7 @@
 #include "tests/unit/play/play_test_support.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    ResetProgramState();
-    speedFactor = 1.0;
-    language = "en";
-    fake::SetFile("./resource/sound/handclap.wav", "RIFF");
-    SetPlayPictureSizes();
-    CreateFonts();
-    LoadPlayGraphics();
-    ResetChart();
-    SetStateDefaults();
-
+    SetUpPlayView();
     fake::SetFile("./patterns/fuzz.ksq", std::string(reinterpret_cast<const char*>(data), size));
     PatternEntry entry;
     entry.file = "fuzz.ksq";
