@@ -65,7 +65,14 @@ Verdict DecodeWav(const std::string& path, const std::vector<unsigned char>& hea
     Format fmt;
     bool haveFormat = false;
     std::uint32_t declared = 0;  // the data chunk's own size; may be a placeholder
-    for (;;) {
+    // Real files have a handful of chunks before their samples; a file of zeros after its header
+    // would otherwise be walked 8 bytes at a time.
+    constexpr int kMaxChunks = 1024;
+    for (int chunks = 0;; ++chunks) {
+        if (chunks == kMaxChunks) {
+            why = "no sample data in the first " + std::to_string(kMaxChunks) + " chunks";
+            return Verdict::Failed;
+        }
         unsigned char chunk[8];
         if (fseeko(file.get(), pos, SEEK_SET) != 0 || std::fread(chunk, 1, 8, file.get()) != 8) {
             why = haveFormat ? "no sample data (data chunk missing)" : "no format chunk";

@@ -35,6 +35,7 @@ void PrintTo(const RefusedFile& c, std::ostream* os) { *os << c.file; }
 const RefusedFile kRefused[] = {
     {"sound", "wav_block_align_65535.wav", "no sound"},
     {"sound", "wav_chunk_ffffffff.wav", "truncated"},
+    {"sound", "wav_header_then_zeros.wav", "chunks"},
     {"picture", "png_8000x8000.png", "too short"},
     {"picture", "bmp_rle_16384x4096.bmp", "ends early"},
 };

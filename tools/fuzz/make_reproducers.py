@@ -36,6 +36,11 @@ def wav_chunk_ffffffff():
     return b"RIFF" + struct.pack("<I", len(body)) + body
 
 
+def wav_header_then_zeros():
+    """A RIFF WAVE header and then nothing but zeros: empty chunks, 8 bytes each."""
+    return b"RIFF" + struct.pack("<I", 0xFFFFFFF8) + b"WAVE" + bytes(16384)
+
+
 def png_chunk(kind, data):
     return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
 
@@ -94,6 +99,7 @@ def theora_granule_near_2p63():
 def main():
     write("sound", "wav_block_align_65535.wav", wav_block_align_65535())
     write("sound", "wav_chunk_ffffffff.wav", wav_chunk_ffffffff())
+    write("sound", "wav_header_then_zeros.wav", wav_header_then_zeros())
     write("picture", "png_8000x8000.png", png_8000x8000())
     write("picture", "bmp_rle_16384x4096.bmp", bmp_rle_16384x4096())
     write("movie", "theora_granule_near_2p63.ogv", theora_granule_near_2p63())
