@@ -2,7 +2,7 @@
 # Runs every fuzz target (or those named) for MINUTES minutes each, CORES at a time, and prints
 # per target the executions, the coverage, the corpus size and the findings.
 #   tools/fuzz/run-fuzzers.sh MINUTES CORES [TARGET...]
-# Needs the libFuzzer build first:
+# Needs the libFuzzer build first (`make fuzz` does both; Debian packages clang, libclang-rt-14-dev):
 #   CC=clang CXX=clang++ cmake -S . -B build-fuzz -DSORVIK_FUZZ=ON && cmake --build build-fuzz -j4
 # Findings land in build-fuzz/fuzz-work/TARGET/findings/; a fixed one's input belongs in
 # tests/fuzz/corpus/TARGET/ so that every test run replays it.
