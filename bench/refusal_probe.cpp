@@ -61,10 +61,15 @@ int Standard(const char* self) {
     WriteSparse(dir + "/zeros.bin", "", size);
     WriteSparse(dir + "/claims_4gb.wav", wav, size);
     WriteSparse(dir + "/header_then_zeros.wav", wav.substr(0, 24), size);
+    std::ifstream ogv(std::string(SORVIK_TEST_DATA) + "/media/frames_theora.ogv", std::ios::binary);
+    std::string page(3000, '\0');
+    ogv.read(page.data(), std::streamsize(page.size()));
+    WriteSparse(dir + "/theora_head_zeros.ogv", page, size);
     std::printf("%-8s %-22s %8s %12s\n", "as", "2 GB file", "seconds", "peak MB");
     std::fflush(stdout);
     for (const char* kind : {"sound", "movie", "picture"}) {
-        for (const char* file : {"frame_then_zeros.mp3", "zeros.bin", "claims_4gb.wav", "header_then_zeros.wav"}) {
+        for (const char* file : {"frame_then_zeros.mp3", "zeros.bin", "claims_4gb.wav", "header_then_zeros.wav",
+                                 "theora_head_zeros.ogv"}) {
             const auto start = std::chrono::steady_clock::now();
             pid_t child = fork();
             if (child == 0) {

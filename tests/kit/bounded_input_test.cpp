@@ -103,6 +103,17 @@ TEST_F(ZerosAfterOneFrame, CostsLittleMemory) {
               memory_cap::Outcome::Passed);
 }
 
+// The first page of a Theora movie and 2 GB of zeros: refused once its headers fail to come in
+// the first megabytes, not read through to the end.
+TEST(TheoraHeaders, ZerosInsteadOfTheRestAreRefusedEarly) {
+    TempDir dir;
+    const std::string path = dir.Write("cut.ogv", ReadAll(sound_fixtures::Media("frames_theora.ogv")).substr(0, 3000));
+    ASSERT_EQ(truncate(path.c_str(), 2LL << 30), 0);
+    std::string why;
+    EXPECT_FALSE(kit::OpenMovieDecoder(path, why));
+    EXPECT_NE(why.find("first 16 MB"), std::string::npos) << why;
+}
+
 // Vorbis pages stamped near 2^63: the stamps are not believed, the sound keeps sane positions
 // and the movie's length comes from its pictures.
 TEST(MovieStamps, GranulesNearTheTopOfTheRangeAreIgnored) {
