@@ -90,6 +90,13 @@ Verdict DecodeWithFfmpeg(const std::string& path, const std::vector<unsigned cha
     }
     out.rate = ctx->sample_rate;
     out.channels = channels >= 2 ? 2 : 1;
+    // A length the container states (not one guessed from the bit rate) past the limit is refused
+    // before anything is decoded.
+    if (fmt->duration > 0 && fmt->duration_estimation_method != AVFMT_DURATION_FROM_BITRATE &&
+        av_rescale(fmt->duration, out.rate, AV_TIME_BASE) * out.channels > limits.maxSamples) {
+        why = "too long to hold in memory";
+        return Verdict::Failed;
+    }
     PcmBuilder builder(out, limits);
     if (fmt->duration > 0) {
         builder.Reserve(av_rescale(fmt->duration, out.rate, AV_TIME_BASE), std::int64_t(600) * out.rate);

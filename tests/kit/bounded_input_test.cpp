@@ -36,6 +36,7 @@ const RefusedFile kRefused[] = {
     {"sound", "wav_block_align_65535.wav", "no sound"},
     {"sound", "wav_chunk_ffffffff.wav", "truncated"},
     {"sound", "wav_header_then_zeros.wav", "chunks"},
+    {"sound", "mp3_claims_ten_days.mp3", "too long"},
     {"picture", "png_8000x8000.png", "too short"},
     {"picture", "bmp_rle_16384x4096.bmp", "ends early"},
 };

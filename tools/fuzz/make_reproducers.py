@@ -41,6 +41,17 @@ def wav_header_then_zeros():
     return b"RIFF" + struct.pack("<I", 0xFFFFFFF8) + b"WAVE" + bytes(16384)
 
 
+def mp3_claims_ten_days():
+    """The test tone whose Info header claims 16 million frames (ten days) instead of 41."""
+    with open(os.path.join(ROOT, "tests", "data", "media", "tone_22050_mono.mp3"), "rb") as f:
+        data = bytearray(f.read())
+    at = data.find(b"Info")
+    if at < 0:
+        sys.exit("tone_22050_mono.mp3 has no Info header")
+    struct.pack_into(">I", data, at + 8, 0x00FFFFFF)
+    return bytes(data)
+
+
 def png_chunk(kind, data):
     return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
 
@@ -100,6 +111,7 @@ def main():
     write("sound", "wav_block_align_65535.wav", wav_block_align_65535())
     write("sound", "wav_chunk_ffffffff.wav", wav_chunk_ffffffff())
     write("sound", "wav_header_then_zeros.wav", wav_header_then_zeros())
+    write("sound", "mp3_claims_ten_days.mp3", mp3_claims_ten_days())
     write("picture", "png_8000x8000.png", png_8000x8000())
     write("picture", "bmp_rle_16384x4096.bmp", bmp_rle_16384x4096())
     write("movie", "theora_granule_near_2p63.ogv", theora_granule_near_2p63())
