@@ -20,7 +20,6 @@ targets=("$@")
 export SDL_AUDIODRIVER=dummy SDL_VIDEODRIVER=offscreen
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:allocator_may_return_null=1}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-halt_on_error=1:print_stacktrace=1}"
-export LSAN_OPTIONS="${LSAN_OPTIONS:-suppressions=$root/tests/fuzz/lsan.supp}"
 
 run_one() {
     local t="$1"
@@ -30,7 +29,10 @@ run_one() {
     case "$t" in sound | movie) seeds+=("$root/tests/data/media") ;; esac
     local dict=()
     [ -f "$root/tests/fuzz/dict/$t.dict" ] && dict=(-dict="$root/tests/fuzz/dict/$t.dict")
-    "$build/fuzz/fuzz_$t" "$work/corpus" "${seeds[@]}" "${dict[@]}" \
+    # Leaks inside libraries that cannot be freed from outside are listed per target.
+    local lsan="${LSAN_OPTIONS:-}"
+    [ -f "$root/tests/fuzz/lsan/$t.supp" ] && lsan="suppressions=$root/tests/fuzz/lsan/$t.supp"
+    LSAN_OPTIONS="$lsan" "$build/fuzz/fuzz_$t" "$work/corpus" "${seeds[@]}" "${dict[@]}" \
         -max_total_time=$((minutes * 60)) -timeout=10 -rss_limit_mb=2048 -max_len=262144 \
         -artifact_prefix="$work/findings/" -print_final_stats=1 >"$work/log.txt" 2>&1
     echo "$t finished (exit $?)"
@@ -48,8 +50,8 @@ for t in "${targets[@]}"; do
     work="$build/fuzz-work/$t"
     log="$work/log.txt"
     execs=$(grep -o 'stat::number_of_executed_units: [0-9]*' "$log" | tail -1 | grep -o '[0-9]*$')
-    speed=$(grep -o 'stat::average_exec_per_sec: [0-9]*' "$log" | tail -1 | grep -o '[0-9]*$')
     status=$(grep -E '^#[0-9]+' "$log" | tail -1)
+    speed=$(grep -o 'exec/s: [0-9]*' <<<"$status" | grep -o '[0-9]*')
     cov=$(grep -o 'cov: [0-9]*' <<<"$status" | grep -o '[0-9]*')
     ft=$(grep -o 'ft: [0-9]*' <<<"$status" | grep -o '[0-9]*')
     corpus=$(find "$work/corpus" -type f | wc -l)
