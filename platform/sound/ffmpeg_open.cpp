@@ -48,7 +48,7 @@ FormatPtr OpenFfmpegInput(const std::string& path, std::string& why) {
     auto* budget = new ReadBudget{raw};
     raw->interrupt_callback = {OverBudget, budget};
     raw->probesize = kProbeBytes;
-    raw->format_probesize = int(kProbeBytes);
+    raw->format_probesize = kFormatProbeBytes;
     raw->max_analyze_duration = kAnalyseMicroseconds;
     AVDictionary* options = nullptr;
     av_dict_set(&options, "protocol_whitelist", "file", 0);

@@ -33,8 +33,9 @@ using FramePtr = std::unique_ptr<AVFrame, FrameFree>;
 // stops once this many bytes pass without a packet coming out (a file of zeros after one frame
 // would otherwise be read and buffered whole).
 constexpr std::int64_t kMaxBytesWithoutPacket = 16LL << 20;
+constexpr int kFormatProbeBytes = 1 << 20;
 constexpr std::int64_t kProbeBytes = 4LL << 20;
-constexpr std::int64_t kAnalyseMicroseconds = 10LL * AV_TIME_BASE;
+constexpr std::int64_t kAnalyseMicroseconds = 5LL * AV_TIME_BASE;
 
 // Opens and probes a file within those limits; null with a reason when FFmpeg cannot read it.
 FormatPtr OpenFfmpegInput(const std::string& path, std::string& why);
