@@ -2,7 +2,7 @@
 BUILD ?= build
 JOBS ?= $(shell nproc)
 
-.PHONY: deps test-deps configure build run test bench clean
+.PHONY: deps test-deps configure build run test bench fuzz clean
 # One step after the other: cmake builds in parallel itself, and two apt-get runs would collide.
 .NOTPARALLEL:
 
@@ -32,6 +32,15 @@ bench: test-deps build
 	  echo "Google Benchmark (libbenchmark-dev) is missing: only the plain benchmarks are run"; fi
 	@for b in $(BUILD)/bench_*; do if [ -x "$$b" ]; then echo "== $$(basename $$b)"; "$$b" || exit 1; fi; done
 	@echo "== program_under_xvfb"; bash bench/program_under_xvfb.sh $(BUILD)
+
+# libFuzzer with the sanitizers: every target for MINUTES minutes, CORES at a time.
+MINUTES ?= 10
+CORES ?= 4
+FUZZ_TARGETS = fuzz_text fuzz_settings fuzz_pattern fuzz_picture fuzz_sound fuzz_movie
+fuzz:
+	CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSORVIK_FUZZ=ON
+	cmake --build build-fuzz -j$(JOBS) --target $(FUZZ_TARGETS)
+	tools/fuzz/run-fuzzers.sh $(MINUTES) $(CORES)
 
 clean:
 	rm -rf $(BUILD)

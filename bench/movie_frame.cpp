@@ -30,14 +30,14 @@ void FrameToTexture(benchmark::State& state, const char* file, bool theora) {
     const int h = decoder->Height();
     SDL_Texture* texture =
         SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, w, h);
-    std::vector<std::uint8_t> bgra(std::size_t(w) * h * 4);
+    std::vector<std::uint8_t> bgra(kit::FrameBufferBytes(w, h));
     for (auto _ : state) {
         kit::MovieDecoder::Item item;
         while ((item = decoder->Next()) != kit::MovieDecoder::Item::Video) {
             if (item == kit::MovieDecoder::Item::End) decoder->Seek(0);
         }
-        decoder->ConvertFrame(bgra.data(), w * 4);
-        SDL_UpdateTexture(texture, nullptr, bgra.data(), w * 4);
+        decoder->ConvertFrame(bgra.data(), kit::FramePitch(w));
+        SDL_UpdateTexture(texture, nullptr, bgra.data(), kit::FramePitch(w));
     }
     state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
     SDL_DestroyTexture(texture);

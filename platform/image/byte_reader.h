@@ -1,4 +1,4 @@
-// Little-endian reads and channel masks shared by the hand-written decoders.
+// Little- and big-endian reads and channel masks shared by the hand-written decoders.
 #pragma once
 
 #include <bit>
@@ -12,6 +12,9 @@ inline std::uint32_t Le32(const std::uint8_t* p) {
     return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
 }
 inline std::int32_t Le32s(const std::uint8_t* p) { return static_cast<std::int32_t>(Le32(p)); }
+inline std::uint32_t Be32(const std::uint8_t* p) {
+    return (static_cast<std::uint32_t>(p[0]) << 24) | (p[1] << 16) | (p[2] << 8) | p[3];
+}
 
 // One colour channel given by a bit mask, scaled to 0..255 (a mask of zero gives `absent`).
 struct ChannelMask {

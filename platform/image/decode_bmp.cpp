@@ -119,7 +119,12 @@ bool ReadLayout(const std::uint8_t* d, std::size_t n, Layout* l, std::string* re
     }
     l->dataOffset = Le32(d + 10);
     if (l->dataOffset >= n) return Fail(reason, "the picture data is missing");
-    if (l->compression != kRle8 && l->compression != kRle4) {
+    if (l->compression == kRle8 || l->compression == kRle4) {
+        // A two-byte code covers at most 255 pixels: refuse data far too short before allocating.
+        if ((n - l->dataOffset) / 2 * 255 < static_cast<std::size_t>(l->width) * l->height) {
+            return Fail(reason, "the picture data ends early");
+        }
+    } else {
         std::size_t stride = ((static_cast<std::size_t>(l->width) * l->bits + 31) / 32) * 4;
         std::size_t lastRow = (static_cast<std::size_t>(l->width) * l->bits + 7) / 8;
         if (l->dataOffset + stride * (l->height - 1) + lastRow > n) return Fail(reason, "the picture data ends early");

@@ -2,9 +2,36 @@
 // reports them in the image's message instead of ending the process.
 #include <png.h>
 
+#include <algorithm>
+#include <cstring>
+
+#include "platform/image/byte_reader.h"
 #include "platform/image/decoders.h"
 
 namespace kit {
+namespace {
+
+// Deflate expands a byte to at most 1032: a picture whose image data cannot hold its rows is
+// refused before its pixels are allocated (libpng would allocate them and fail only at the end).
+bool DataCanHoldPicture(const std::uint8_t* d, std::size_t n) {
+    if (n < 8 + 8 + 13) return true;  // libpng reports the short header itself
+    const std::uint8_t* ihdr = d + 16;
+    const std::uint64_t width = Be32(ihdr);
+    const std::uint64_t height = Be32(ihdr + 4);
+    const int depth = ihdr[8];
+    const int colour = ihdr[9];
+    const int channels = colour == 2 ? 3 : colour == 4 ? 2 : colour == 6 ? 4 : 1;
+    const std::uint64_t rawBytes = height * ((width * depth * channels + 7) / 8);
+    std::uint64_t compressed = 0;
+    for (std::size_t pos = 8; pos + 8 <= n;) {
+        const std::uint64_t length = Be32(d + pos);
+        if (std::memcmp(d + pos + 4, "IDAT", 4) == 0) compressed += std::min<std::uint64_t>(length, n - pos - 8);
+        pos += 12 + length;
+    }
+    return rawBytes <= compressed * 1032 + 1024;
+}
+
+}  // namespace
 
 bool LooksLikePng(const std::uint8_t* d, std::size_t n) { return n >= 8 && png_sig_cmp(d, 0, 8) == 0; }
 
@@ -17,6 +44,11 @@ bool DecodePng(const std::uint8_t* d, std::size_t n, Pixels* out, std::string* r
         return false;
     }
     if (!PictureSizeAllowed(image.width, image.height, reason)) {
+        png_image_free(&image);
+        return false;
+    }
+    if (!DataCanHoldPicture(d, n)) {
+        *reason = "PNG: the image data is too short for the picture's size";
         png_image_free(&image);
         return false;
     }

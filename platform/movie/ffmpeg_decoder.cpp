@@ -5,9 +5,11 @@ extern "C" {
 #include <libswresample/swresample.h>
 }
 
+#include <algorithm>
 #include <cmath>
 #include <deque>
 
+#include "platform/core/kit_state.h"
 #include "platform/movie/colour_convert.h"
 #include "platform/movie/movie_decoder.h"
 #include "platform/sound/ffmpeg_open.h"
@@ -96,8 +98,9 @@ public:
                 videoFlushed_ = true;
                 continue;
             }
-            if (av_read_frame(fmt_.get(), pkt_.get()) < 0) {
+            if (ReadPacket(fmt_.get(), pkt_.get()) < 0) {
                 readEnded_ = true;  // the end, or an unreadable rest
+                if (BudgetExceeded(fmt_.get())) Log("Movie reading stopped: %s (%s)", path_.c_str(), BudgetText().c_str());
                 if (actx_) avcodec_send_packet(actx_.get(), nullptr);
                 continue;
             }
@@ -217,13 +220,14 @@ private:
         if (n <= 0) return false;
         samples_.resize(std::size_t(n) * 2);
         const std::int64_t ts = f->best_effort_timestamp;
-        if (ts != AV_NOPTS_VALUE) {
-            double ms = ToMs(ts, fmt_->streams[audio_]->time_base);
-            std::int64_t at = std::llround(ms * rate_ / 1000.0);
+        const double stamped = ts != AV_NOPTS_VALUE ? ToMs(ts, fmt_->streams[audio_]->time_base) * rate_ / 1000.0 : NAN;
+        if (std::fabs(stamped) < double(kMaxSoundFrame)) {
+            const std::int64_t at = std::llround(stamped);
             // Keep the sound seamless unless the stamps say it jumped.
             if (nextSample_ < 0 || std::llabs(at - nextSample_) > rate_ / 20) nextSample_ = at;
         } else if (nextSample_ < 0) {
-            nextSample_ = std::llround(lastVideoEnd_ * rate_ / 1000.0);
+            const double max = double(kMaxSoundFrame);
+            nextSample_ = std::llround(std::clamp(lastVideoEnd_ * rate_ / 1000.0, 0.0, max));
         }
         samplesFirst_ = nextSample_;
         nextSample_ += n;

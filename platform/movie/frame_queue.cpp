@@ -1,9 +1,11 @@
 #include "platform/movie/frame_queue.h"
 
+#include "platform/movie/movie_decoder.h"
+
 namespace kit {
 
 FrameQueue::FrameQueue(std::size_t capacity, int width, int height)
-    : capacity_(capacity), bytes_(std::size_t(width) * std::size_t(height) * 4) {}
+    : capacity_(capacity), bytes_(FrameBufferBytes(width, height)) {}
 
 std::unique_ptr<VideoFrame> FrameQueue::Acquire() {
     if (!spare_.empty()) {

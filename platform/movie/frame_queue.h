@@ -12,7 +12,7 @@ namespace kit {
 struct VideoFrame {
     double startMs = 0.0;  // shown from
     std::uint64_t id = 0;
-    std::vector<std::uint8_t> bgra;  // width x height, 4 bytes a pixel, no padding
+    std::vector<std::uint8_t> bgra;  // width x height, 4 bytes a pixel, rows FramePitch(width) apart
 };
 
 class FrameQueue {

@@ -60,24 +60,25 @@ void MoviesReleaseAll() {
     for (MoviePlayer* m : movies) m->Shutdown();
 }
 
-std::shared_ptr<MovieSource> OpenMovie(const std::string& path) {
-    std::string why;
-    std::unique_ptr<MovieDecoder> decoder;
+std::unique_ptr<MovieDecoder> OpenMovieDecoder(const std::string& path, std::string& why) {
     std::FILE* f = std::fopen(path.c_str(), "rb");
     if (f == nullptr) {
         why = std::strerror(errno);
-    } else {
-        std::vector<unsigned char> head(65536);
-        head.resize(std::fread(head.data(), 1, head.size(), f));
-        std::fclose(f);
-        if (head.empty()) {
-            why = "the file is empty";
-        } else if (LooksLikeOggTheora(head)) {
-            decoder = OpenTheoraMovie(path, why);
-        } else {
-            decoder = OpenFfmpegMovie(path, why);
-        }
+        return nullptr;
     }
+    std::vector<unsigned char> head(65536);
+    head.resize(std::fread(head.data(), 1, head.size(), f));
+    std::fclose(f);
+    if (head.empty()) {
+        why = "the file is empty";
+        return nullptr;
+    }
+    return LooksLikeOggTheora(head) ? OpenTheoraMovie(path, why) : OpenFfmpegMovie(path, why);
+}
+
+std::shared_ptr<MovieSource> OpenMovie(const std::string& path) {
+    std::string why;
+    std::unique_ptr<MovieDecoder> decoder = OpenMovieDecoder(path, why);
     if (!decoder) {
         Log("Movie load failed: %s (%s)", path.c_str(), why.c_str());
         return nullptr;

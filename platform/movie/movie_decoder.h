@@ -2,6 +2,7 @@
 // Knows nothing of time or devices.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -24,14 +25,30 @@ public:
     // After Video: when the frame starts and how long it lasts.
     virtual double FrameStartMs() const = 0;
     virtual double FrameDurationMs() const = 0;
-    // After Video: the frame in BGRA at Width() x Height(). The colour conversion is the costly
-    // part, so a frame that is already late need not be converted.
+    // After Video: the frame in BGRA at Width() x Height(), rows FramePitch(Width()) apart, into a
+    // buffer of FrameBufferBytes(). The colour conversion is the costly part, so a frame that is
+    // already late need not be converted.
     virtual void ConvertFrame(std::uint8_t* bgra, int pitch) = 0;
-    // After Audio: stereo frames at AudioRate(); *firstFrame is the first one's place in the movie.
+    // After Audio: stereo frames at AudioRate(); *firstFrame is the first one's place in the movie,
+    // never further from 0 than kMaxSoundFrame.
     virtual const std::vector<float>& Samples(std::int64_t* firstFrame) const = 0;
     // Goes to a place at or before `ms`; false when the file cannot be read again.
     virtual bool Seek(double ms) = 0;
 };
+
+// The colour converter writes whole blocks of pixels, past the end of a row whose width is no
+// multiple of its block, and wants its rows 16-byte aligned: rows are padded to 64 bytes and the
+// buffer ends with room for a block more. Buffers from operator new start 16-byte aligned.
+static_assert(__STDCPP_DEFAULT_NEW_ALIGNMENT__ >= 16);
+constexpr std::size_t kFrameSlackBytes = 256;
+constexpr int FramePitch(int width) { return (width * 4 + 63) & ~63; }
+constexpr std::size_t FrameBufferBytes(int width, int height) {
+    return std::size_t(FramePitch(width)) * std::size_t(height) + kFrameSlackBytes;
+}
+
+// A sound position beyond any movie's length (years of sound): stamps past it are damaged and
+// are not used, so that sums of positions cannot overflow.
+constexpr std::int64_t kMaxSoundFrame = std::int64_t(1) << 48;
 
 // Largest picture a movie may have; a header claiming more is refused.
 constexpr int kMaxMovieSide = 16384;
@@ -41,5 +58,7 @@ constexpr long long kMaxMoviePixels = 64LL << 20;
 bool LooksLikeOggTheora(const std::vector<unsigned char>& head);
 std::unique_ptr<MovieDecoder> OpenTheoraMovie(const std::string& path, std::string& why);
 std::unique_ptr<MovieDecoder> OpenFfmpegMovie(const std::string& path, std::string& why);
+// Either of them, chosen by the file's first bytes.
+std::unique_ptr<MovieDecoder> OpenMovieDecoder(const std::string& path, std::string& why);
 
 }  // namespace kit

@@ -138,6 +138,7 @@ void MoviePlayer::Run() {
             std::int64_t first = 0;
             const std::vector<float>& s = decoder_->Samples(&first);
             const auto frames = static_cast<std::int64_t>(s.size() / 2);
+            if (first < -kMaxSoundFrame || first > kMaxSoundFrame) continue;  // a damaged stamp
             maxEnd_ = std::max(maxEnd_, double(first + frames) * 1000.0 / rate);
             const std::int64_t from = std::llround(discardBefore * rate / 1000.0);
             const std::int64_t skip = std::clamp<std::int64_t>(from - first, 0, frames);
@@ -160,7 +161,7 @@ void MoviePlayer::Run() {
         lateInRow = 0;
         std::unique_ptr<VideoFrame> frame = queue_.Acquire();
         lock.unlock();
-        decoder_->ConvertFrame(frame->bgra.data(), width_ * 4);
+        decoder_->ConvertFrame(frame->bgra.data(), FramePitch(width_));
         lock.lock();
         frame->startMs = std::max(start, lastStart);  // out-of-order stamps would confuse the queue
         lastStart = frame->startMs;
@@ -196,7 +197,7 @@ SDL_Texture* MoviePlayer::FrameTexture(SDL_Renderer* renderer) {
     queue_.DropReplaced(now);
     const VideoFrame* f = queue_.Front();
     if (f != nullptr && f->id != uploadedId_ && (f->startMs <= now || !shownSinceSeek_)) {
-        SDL_UpdateTexture(texture_, nullptr, f->bgra.data(), width_ * 4);
+        SDL_UpdateTexture(texture_, nullptr, f->bgra.data(), FramePitch(width_));
         uploadedId_ = f->id;
         shownSinceSeek_ = true;
         hasPicture_ = true;
@@ -210,7 +211,11 @@ bool MoviePlayer::CopyDueFrame(std::vector<std::uint8_t>* bgra, double* startMs)
     queue_.DropReplaced(clock_.Now());
     const VideoFrame* f = queue_.Front();
     if (f == nullptr) return false;
-    *bgra = f->bgra;
+    const std::size_t row = std::size_t(width_) * 4;
+    bgra->resize(row * std::size_t(height_));
+    for (int y = 0; y < height_; ++y) {
+        std::memcpy(bgra->data() + row * std::size_t(y), f->bgra.data() + std::size_t(FramePitch(width_)) * y, row);
+    }
     *startMs = f->startMs;
     wake_.notify_all();
     return true;

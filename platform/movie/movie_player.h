@@ -38,7 +38,7 @@ public:
     // Stops decoding and frees the texture (before the renderer goes); shows nothing afterwards.
     void Shutdown();
 
-    // For tests: the frame due now and when it starts; false while there is none.
+    // For tests: the frame due now (rows unpadded) and when it starts; false while there is none.
     bool CopyDueFrame(std::vector<std::uint8_t>* bgra, double* startMs);
     bool HasSound() const { return audio_ != nullptr; }
     std::uint64_t DroppedFrames() const;

@@ -48,6 +48,9 @@ struct PacketCopy {
 };
 
 constexpr int kHeaderPacketsEach = 3;
+// The headers of a real file lie in its first kilobytes; past this a file is refused instead of
+// read through to its end.
+constexpr long long kMaxHeaderBytes = 16LL << 20;
 constexpr long kMaxWaitingVideoBytes = 8L << 20;
 
 class TheoraDecoder : public MovieDecoder {
@@ -244,9 +247,10 @@ private:
         int theoraHeaders = 0;
         int vorbisHeaders = 0;
         bool pastBos = false;
+        long long bytesRead = 0;
         ogg_page page;
         ogg_packet op;
-        for (int pages = 0; pages < 4096; ++pages) {
+        for (int pages = 0; pages < 4096 && bytesRead <= kMaxHeaderBytes; ++pages) {
             // Header packets waiting in the streams come first.
             while (haveVideo_ && theoraHeaders < kHeaderPacketsEach && ogg_stream_packetpeek(&video_, &op) > 0) {
                 int r = th_decode_headerin(&ti_, &tc_, &setup_, &op);
@@ -280,6 +284,7 @@ private:
                 std::size_t n = std::fread(buf, 1, 65536, file_);
                 if (n == 0) break;
                 ogg_sync_wrote(&sync_, long(n));
+                bytesRead += static_cast<long long>(n);
                 --pages;
                 continue;
             }
@@ -316,7 +321,8 @@ private:
             return false;
         }
         if (theoraHeaders < kHeaderPacketsEach) {
-            why = "incomplete Theora headers";
+            why = bytesRead > kMaxHeaderBytes ? "no complete Theora headers in the first 16 MB"
+                                              : "incomplete Theora headers";
             return false;
         }
         if (haveAudio_ && vorbisHeaders >= kHeaderPacketsEach && vi_.rate > 0 && vi_.rate <= 384000 &&
@@ -386,7 +392,7 @@ private:
             vorbis_synthesis_read(&vd_, n);
         }
         const auto pendingFrames = std::int64_t(pending_.size() / 2);
-        if (granule >= 0) {
+        if (granule >= 0 && granule <= kMaxSoundFrame) {
             // The packet that ends a page tells where its last sample lies.
             if (!anchored_) {
                 audioNext_ = granule - pendingFrames;

@@ -90,6 +90,13 @@ Verdict DecodeWithFfmpeg(const std::string& path, const std::vector<unsigned cha
     }
     out.rate = ctx->sample_rate;
     out.channels = channels >= 2 ? 2 : 1;
+    // A length the container states (not one guessed from the bit rate) past the limit is refused
+    // before anything is decoded.
+    if (fmt->duration > 0 && fmt->duration_estimation_method != AVFMT_DURATION_FROM_BITRATE &&
+        av_rescale(fmt->duration, out.rate, AV_TIME_BASE) * out.channels > limits.maxSamples) {
+        why = "too long to hold in memory";
+        return Verdict::Failed;
+    }
     PcmBuilder builder(out, limits);
     if (fmt->duration > 0) {
         builder.Reserve(av_rescale(fmt->duration, out.rate, AV_TIME_BASE), std::int64_t(600) * out.rate);
@@ -99,7 +106,11 @@ Verdict DecodeWithFfmpeg(const std::string& path, const std::vector<unsigned cha
     PacketPtr pkt(av_packet_alloc());
     int failures = 0;
     for (;;) {
-        int rc = av_read_frame(fmt.get(), pkt.get());
+        int rc = ReadPacket(fmt.get(), pkt.get());
+        if (rc < 0 && BudgetExceeded(fmt.get())) {
+            why = BudgetText();
+            return Verdict::Failed;
+        }
         if (rc < 0) break;  // the end, or a read error: keep what was decoded
         if (pkt->stream_index == index) {
             if (avcodec_send_packet(ctx.get(), pkt.get()) < 0 && ++failures > 1000) {

@@ -2,6 +2,7 @@
 // Other codings inside a WAVE file are left to FFmpeg.
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -64,7 +65,14 @@ Verdict DecodeWav(const std::string& path, const std::vector<unsigned char>& hea
     Format fmt;
     bool haveFormat = false;
     std::uint32_t declared = 0;  // the data chunk's own size; may be a placeholder
-    for (;;) {
+    // Real files have a handful of chunks before their samples; a file of zeros after its header
+    // would otherwise be walked 8 bytes at a time.
+    constexpr int kMaxChunks = 1024;
+    for (int chunks = 0;; ++chunks) {
+        if (chunks == kMaxChunks) {
+            why = "no sample data in the first " + std::to_string(kMaxChunks) + " chunks";
+            return Verdict::Failed;
+        }
         unsigned char chunk[8];
         if (fseeko(file.get(), pos, SEEK_SET) != 0 || std::fread(chunk, 1, 8, file.get()) != 8) {
             why = haveFormat ? "no sample data (data chunk missing)" : "no format chunk";
@@ -89,7 +97,7 @@ Verdict DecodeWav(const std::string& path, const std::vector<unsigned char>& hea
             declared = size;
             break;
         }
-        pos += size + (size & 1);
+        pos += std::int64_t(size) + (size & 1);  // 64-bit: a size of 0xFFFFFFFF must not wrap
         if (pos > fileSize) {
             why = "truncated before its sample data";
             return Verdict::Failed;
@@ -133,11 +141,13 @@ Verdict DecodeWav(const std::string& path, const std::vector<unsigned char>& hea
     builder.Reserve(frames, frames);
 
     fseeko(file.get(), pos, SEEK_SET);
-    constexpr std::int64_t kChunkFrames = 8192;
-    std::vector<unsigned char> raw(static_cast<std::size_t>(kChunkFrames * fmt.blockAlign));
+    // The read buffer follows the data present, not the header's block size: about 1 MiB at most.
+    const std::int64_t chunkFrames =
+        std::max<std::int64_t>(1, std::min<std::int64_t>(frames, (1 << 20) / fmt.blockAlign));
+    std::vector<unsigned char> raw(static_cast<std::size_t>(chunkFrames * fmt.blockAlign));
     std::vector<std::int16_t> lr;
     for (std::int64_t done = 0; done < frames;) {
-        std::int64_t want = frames - done < kChunkFrames ? frames - done : kChunkFrames;
+        std::int64_t want = frames - done < chunkFrames ? frames - done : chunkFrames;
         std::size_t got = std::fread(raw.data(), fmt.blockAlign, static_cast<std::size_t>(want), file.get());
         if (got == 0) break;
         lr.resize(got * 2);

@@ -23,4 +23,11 @@ frames="color=c=black:s=64x48:r=10:d=2,format=yuv420p,geq=lum='20+10*N':cb=128:c
 "${ff[@]}" -f lavfi -i "$frames" -f lavfi -i "$(tone 44100 2)" -ac 2 \
   -c:v libx264 -preset veryfast -crf 10 -g 5 -pix_fmt yuv420p -c:a aac -b:a 48k -shortest \
   "$out/frames_h264.mp4"
+# Movies whose width is no multiple of the colour converter's block of pixels: a few frames of
+# the test picture each.
+odd() { echo "testsrc=s=$1:r=10:d=$2"; }
+"${ff[@]}" -f lavfi -i "$(odd 378x382 0.3)" -c:v libtheora "$out/odd_378x382_theora.ogv"
+"${ff[@]}" -f lavfi -i "$(odd 600x450 0.3)" -c:v mpeg2video -q:v 20 -pix_fmt yuv420p "$out/odd_600x450_mpeg2.mpg"
+"${ff[@]}" -f lavfi -i "$(odd 33x17 0.5)" -c:v libtheora -q:v 5 -pix_fmt yuv422p "$out/odd_33x17_theora.ogv"
+"${ff[@]}" -f lavfi -i "$(odd 33x17 0.5)" -c:v mpeg2video -q:v 10 -pix_fmt yuv420p "$out/odd_33x17_mpeg2.mpg"
 ls -l "$out"

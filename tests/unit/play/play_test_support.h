@@ -66,23 +66,26 @@ inline void SetPlayPictureSizes() {
     for (const Size& s : sizes) fake::SetImageSize(s.path, s.width, s.height);
 }
 
+// A fresh process with the play view's pictures and fonts loaded and no chart.
+inline void SetUpPlayView() {
+    ResetProgramState();
+    speedFactor = 1.0;
+    uiScale = 1.0;
+    drawScale = 1.0;
+    drawOffsetY = 0.0;
+    language = "en";
+    fake::SetFile("./resource/sound/handclap.wav", "RIFF");
+    SetPlayPictureSizes();
+    CreateFonts();
+    LoadPlayGraphics();
+    ResetChart();
+    SetStateDefaults();
+    fake::ClearCalls();
+}
+
 class PlayTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        ResetProgramState();
-        speedFactor = 1.0;
-        uiScale = 1.0;
-        drawScale = 1.0;
-        drawOffsetY = 0.0;
-        language = "en";
-        fake::SetFile("./resource/sound/handclap.wav", "RIFF");
-        SetPlayPictureSizes();
-        CreateFonts();
-        LoadPlayGraphics();
-        ResetChart();
-        SetStateDefaults();
-        fake::ClearCalls();
-    }
+    void SetUp() override { SetUpPlayView(); }
 };
 
 // Loads a chart of header and note lines (each written without its marker byte) through the
