@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "app/config.h"
+#include "common/config.h"
 #include "frontend/note_skins.h"
 #include "tests/fake_kit/fake_kit.h"
 #include "tests/unit/app/unit_reset.h"
