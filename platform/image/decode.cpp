@@ -30,6 +30,14 @@ bool PictureSizeAllowed(long long width, long long height, std::string* reason) 
     return false;
 }
 
+void OpaqueWithoutAlpha(Pixels* pixels) {
+    std::vector<std::uint8_t>& rgba = pixels->rgba;
+    for (std::size_t i = 3; i < rgba.size(); i += 4) {
+        if (rgba[i] != 0) return;
+    }
+    for (std::size_t i = 3; i < rgba.size(); i += 4) rgba[i] = 255;
+}
+
 bool LooksLikePicture(const std::uint8_t* data, std::size_t size) {
     for (const Decoder& d : kDecoders) {
         if (d.looksLike(data, size)) return true;

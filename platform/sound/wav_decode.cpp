@@ -6,6 +6,7 @@
 #include <cstring>
 #include <memory>
 
+#include "platform/files/open_file.h"
 #include "platform/sound/sound_decode.h"
 
 namespace kit {
@@ -42,10 +43,6 @@ std::int16_t SampleAt(const unsigned char* p, const Format& f) {
     }
 }
 
-struct FileCloser {
-    void operator()(std::FILE* f) const { std::fclose(f); }
-};
-
 }  // namespace
 
 Verdict DecodeWav(const std::string& path, const std::vector<unsigned char>& head, const DecodeLimits& limits,
@@ -53,7 +50,7 @@ Verdict DecodeWav(const std::string& path, const std::vector<unsigned char>& hea
     if (head.size() < 12 || std::memcmp(head.data(), "RIFF", 4) != 0 || std::memcmp(head.data() + 8, "WAVE", 4) != 0) {
         return Verdict::NotMine;
     }
-    std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
+    OpenFile file = OpenForReading(path.c_str());
     struct stat st {};
     if (!file || fstat(fileno(file.get()), &st) != 0) {
         why = "cannot be read";
