@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build needs, only those that are missing; with --tests also
-# those of the tests and benchmarks.
+# those of the tests and benchmarks; with --only PACKAGE... just the packages named (the data
+# tools use this).
 set -euo pipefail
 
 packages=(
@@ -15,6 +16,9 @@ packages=(
 if [ "${1:-}" = "--tests" ]; then
   # an X server without a screen for the full-screen tests and the benchmarks; cjpeg and djpeg
   packages+=(libgtest-dev libgmock-dev libbenchmark-dev xvfb libjpeg-turbo-progs)
+elif [ "${1:-}" = "--only" ]; then
+  shift
+  packages=("$@")
 fi
 
 missing=()

@@ -9,21 +9,7 @@ set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 data="$here/../data"
 
-packages=(python3 python3-numpy librsvg2-bin vorbis-tools ffmpeg fonts-dejavu-core)
-missing=()
-for p in "${packages[@]}"; do
-  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
-    missing+=("$p")
-  fi
-done
-if [ ${#missing[@]} -gt 0 ]; then
-  echo "Installing: ${missing[*]}"
-  sudo=""
-  if [ "$(id -u)" -ne 0 ]; then sudo="sudo"; fi
-  export DEBIAN_FRONTEND=noninteractive
-  $sudo apt-get update -qq
-  $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
-fi
+bash "$here/../scripts/install-deps.sh" --only python3 python3-numpy librsvg2-bin vorbis-tools ffmpeg fonts-dejavu-core
 
 # Debian's own interpreter, which sees Debian's numpy.
 /usr/bin/python3 "$here/datagen/make_all.py" "$data" "$@"

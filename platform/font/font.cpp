@@ -8,8 +8,8 @@
 #include "platform/core/kit_state.h"
 #include "platform/core/subsystems.h"
 #include "platform/font/font_face.h"
-#include "platform/font/utf8.h"
 #include "platform/kit.h"
+#include "platform/text/utf8.h"
 
 namespace kit {
 namespace {

@@ -4,7 +4,7 @@
 
 #include <mutex>
 
-#include "platform/font/utf8.h"
+#include "platform/text/utf8.h"
 
 namespace kit {
 namespace {

@@ -6,13 +6,13 @@
 namespace kit {
 namespace {
 
-struct Decoder {
+struct PictureHandler {
     bool (*looksLike)(const std::uint8_t*, std::size_t);
     bool (*decode)(const std::uint8_t*, std::size_t, Pixels*, std::string*);
 };
 
 // Formats with a signature first; TGA, recognised only by plausible header fields, last.
-constexpr Decoder kDecoders[] = {
+constexpr PictureHandler kDecoders[] = {
     {LooksLikePng, DecodePng},   {LooksLikeJpeg, DecodeJpeg}, {LooksLikeTiff, DecodeTiff},
     {LooksLikeBmp, DecodeBmp},   {LooksLikeDds, DecodeDds},   {LooksLikeTga, DecodeTga},
 };
@@ -30,15 +30,23 @@ bool PictureSizeAllowed(long long width, long long height, std::string* reason) 
     return false;
 }
 
+void OpaqueWithoutAlpha(Pixels* pixels) {
+    std::vector<std::uint8_t>& rgba = pixels->rgba;
+    for (std::size_t i = 3; i < rgba.size(); i += 4) {
+        if (rgba[i] != 0) return;
+    }
+    for (std::size_t i = 3; i < rgba.size(); i += 4) rgba[i] = 255;
+}
+
 bool LooksLikePicture(const std::uint8_t* data, std::size_t size) {
-    for (const Decoder& d : kDecoders) {
+    for (const PictureHandler& d : kDecoders) {
         if (d.looksLike(data, size)) return true;
     }
     return false;
 }
 
 DecodeResult DecodePicture(const std::uint8_t* data, std::size_t size, Pixels* out, std::string* reason) {
-    for (const Decoder& d : kDecoders) {
+    for (const PictureHandler& d : kDecoders) {
         if (!d.looksLike(data, size)) continue;
         Pixels pixels;
         if (!d.decode(data, size, &pixels, reason)) return DecodeResult::Failed;

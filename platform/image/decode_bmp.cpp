@@ -214,13 +214,7 @@ bool DecodeBmp(const std::uint8_t* d, std::size_t n, Pixels* out, std::string* r
         ReadRows(d, l, out);
     }
     // Many writers leave the fourth byte of 32-bit pixels zero: such a picture is opaque.
-    if (l.bits == 32) {
-        bool anyAlpha = false;
-        for (std::size_t i = 3; i < out->rgba.size() && !anyAlpha; i += 4) anyAlpha = out->rgba[i] != 0;
-        if (!anyAlpha) {
-            for (std::size_t i = 3; i < out->rgba.size(); i += 4) out->rgba[i] = 255;
-        }
-    }
+    if (l.bits == 32) OpaqueWithoutAlpha(out);
     return true;
 }
 

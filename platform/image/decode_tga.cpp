@@ -124,12 +124,8 @@ bool DecodeTga(const std::uint8_t* d, std::size_t n, Pixels* out, std::string* r
             o[3] = static_cast<std::uint8_t>(argb >> 24);
         }
     }
-    // Writers often leave the attribute bits zero; a picture without any alpha is opaque.
-    bool anyAlpha = false;
-    for (std::size_t i = 3; i < out->rgba.size() && !anyAlpha; i += 4) anyAlpha = out->rgba[i] != 0;
-    if (!anyAlpha) {
-        for (std::size_t i = 3; i < out->rgba.size(); i += 4) out->rgba[i] = 255;
-    }
+    // Writers often leave the attribute bits zero.
+    OpaqueWithoutAlpha(out);
     return true;
 }
 

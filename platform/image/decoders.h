@@ -33,4 +33,7 @@ bool DecodeDds(const std::uint8_t* d, std::size_t n, Pixels* out, std::string* r
 bool LooksLikeTga(const std::uint8_t* d, std::size_t n);
 bool DecodeTga(const std::uint8_t* d, std::size_t n, Pixels* out, std::string* reason);
 
+// A picture whose alpha bytes are all zero was written without alpha: it becomes opaque.
+void OpaqueWithoutAlpha(Pixels* pixels);
+
 }  // namespace kit

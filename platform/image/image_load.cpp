@@ -8,6 +8,7 @@
 
 #include "platform/core/kit_state.h"
 #include "platform/core/subsystems.h"
+#include "platform/files/open_file.h"
 #include "platform/files/path.h"
 #include "platform/image/decoders.h"
 #include "platform/image/image_store.h"
@@ -19,16 +20,12 @@ namespace {
 // No picture of this program comes near this; a larger file is refused before reading it.
 constexpr long long kMaxPictureFileBytes = 512LL * 1024 * 1024;
 
-struct FileCloser {
-    void operator()(std::FILE* f) const { std::fclose(f); }
-};
-
 // Reads a picture file whole; NotPicture (with nothing read beyond the header) when no
 // decoder recognises its first bytes. With `lazy` given, a JPEG is only checked (its header
 // and that its data reach the end) and left to be decoded when drawn.
 DecodeResult ReadPicture(const std::string& path, const char* shownPath, Pixels* out, std::unique_ptr<LazyJpeg>* lazy,
                          std::string* reason) {
-    std::unique_ptr<std::FILE, FileCloser> f(std::fopen(path.c_str(), "rb"));
+    OpenFile f = OpenForReading(path.c_str());
     if (f == nullptr) {
         *reason = std::strerror(errno);
         return DecodeResult::Failed;

@@ -71,8 +71,7 @@ private:
 
 }  // namespace
 
-Verdict DecodeWithFfmpeg(const std::string& path, const std::vector<unsigned char>&, const DecodeLimits& limits,
-                         Pcm& out, std::string& why) {
+Verdict DecodeWithFfmpeg(const std::string& path, const DecodeLimits& limits, Pcm& out, std::string& why) {
     FormatPtr fmt = OpenFfmpegInput(path, why);
     if (!fmt) return Verdict::Failed;
     int index = av_find_best_stream(fmt.get(), AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);

@@ -2,6 +2,8 @@
 #include <opus/opusfile.h>
 #include <vorbis/vorbisfile.h>
 
+#include <cstring>
+
 #include "platform/sound/sound_decode.h"
 
 namespace kit {
@@ -9,11 +11,21 @@ namespace {
 // Damaged pages come back as holes; a file that gives nothing else is not played for ever.
 constexpr int kMaxHoles = 64;
 constexpr std::int64_t kTenMinutes = 600;
+
+// The first packet of an Ogg file's first page, when the file starts with one.
+bool OggFirstPacketStartsWith(const std::uint8_t* head, std::size_t size, const char* magic, std::size_t n) {
+    if (size < 27 || std::memcmp(head, "OggS", 4) != 0) return false;
+    std::size_t start = 27 + head[26];
+    return size >= start + n && std::memcmp(head + start, magic, n) == 0;
+}
+
 }  // namespace
 
-Verdict DecodeOggVorbis(const std::string& path, const std::vector<unsigned char>& head,
-                        const DecodeLimits& limits, Pcm& out, std::string& why) {
-    if (!OggFirstPacketStartsWith(head, "\x01vorbis", 7)) return Verdict::NotMine;
+bool LooksLikeOggVorbis(const std::uint8_t* head, std::size_t size) {
+    return OggFirstPacketStartsWith(head, size, "\x01vorbis", 7);
+}
+
+Verdict DecodeOggVorbis(const std::string& path, const DecodeLimits& limits, Pcm& out, std::string& why) {
     OggVorbis_File vf;
     if (ov_fopen(path.c_str(), &vf) != 0) {
         why = "not a readable Ogg Vorbis stream";
@@ -58,9 +70,11 @@ Verdict DecodeOggVorbis(const std::string& path, const std::vector<unsigned char
     return Verdict::Decoded;
 }
 
-Verdict DecodeOggOpus(const std::string& path, const std::vector<unsigned char>& head,
-                      const DecodeLimits& limits, Pcm& out, std::string& why) {
-    if (!OggFirstPacketStartsWith(head, "OpusHead", 8)) return Verdict::NotMine;
+bool LooksLikeOggOpus(const std::uint8_t* head, std::size_t size) {
+    return OggFirstPacketStartsWith(head, size, "OpusHead", 8);
+}
+
+Verdict DecodeOggOpus(const std::string& path, const DecodeLimits& limits, Pcm& out, std::string& why) {
     int error = 0;
     OggOpusFile* of = op_open_file(path.c_str(), &error);
     if (of == nullptr) {

@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/files/open_file.h"
+
 namespace kit {
 
 void PcmBuilder::Reserve(std::int64_t frames, std::int64_t cap) {
@@ -44,32 +46,34 @@ bool PcmBuilder::AppendPlanar(const float* const* planes, std::size_t count, int
     return true;
 }
 
-bool OggFirstPacketStartsWith(const std::vector<unsigned char>& head, const char* magic, std::size_t n) {
-    if (head.size() < 27 || std::memcmp(head.data(), "OggS", 4) != 0) return false;
-    std::size_t start = 27 + head[26];
-    return head.size() >= start + n && std::memcmp(head.data() + start, magic, n) == 0;
-}
-
 SoundDecodeResult DecodeSoundFile(const std::string& path, const DecodeLimits& limits) {
     SoundDecodeResult result;
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (f == nullptr) {
-        result.error = std::strerror(errno);
-        return result;
+    std::uint8_t head[512];
+    std::size_t size = 0;
+    {
+        OpenFile f = OpenForReading(path.c_str());
+        if (f == nullptr) {
+            result.error = std::strerror(errno);
+            return result;
+        }
+        size = std::fread(head, 1, sizeof head, f.get());
     }
-    std::vector<unsigned char> head(512);
-    head.resize(std::fread(head.data(), 1, head.size(), f));
-    std::fclose(f);
-    if (head.empty()) {
+    if (size == 0) {
         result.error = "the file is empty";
         return result;
     }
 
-    static const SoundHandler handlers[] = {DecodeWav, DecodeOggVorbis, DecodeOggOpus, DecodeWithFfmpeg};
-    for (SoundHandler handler : handlers) {
+    static constexpr SoundHandler kHandlers[] = {
+        {LooksLikeWav, DecodeWav},
+        {LooksLikeOggVorbis, DecodeOggVorbis},
+        {LooksLikeOggOpus, DecodeOggOpus},
+        {AnyFile, DecodeWithFfmpeg},
+    };
+    for (const SoundHandler& handler : kHandlers) {
+        if (!handler.looksLike(head, size)) continue;
         auto pcm = std::make_shared<Pcm>();
         std::string why;
-        Verdict v = handler(path, head, limits, *pcm, why);
+        Verdict v = handler.decode(path, limits, *pcm, why);
         if (v == Verdict::NotMine) continue;
         if (v == Verdict::Failed) {
             result.error = why;

@@ -1,7 +1,8 @@
 // Turns a sound file into samples in memory. Knows no device. The handlers are tried in order,
-// each after a cheap look at the file's first bytes; FFmpeg takes whatever the others leave.
+// each a cheap look at the file's first bytes and a decode; FFmpeg takes whatever the others leave.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -26,6 +27,8 @@ SoundDecodeResult DecodeSoundFile(const std::string& path, const DecodeLimits& l
 
 // ---- Shared by the handlers ----------------------------------------------------------------
 
+// NotMine from a decode: the file is not this handler's after all (a WAVE file of another
+// coding), and the next handler whose look passes may take it.
 enum class Verdict { Decoded, NotMine, Failed };
 
 // Collects samples, refusing to grow past the limit.
@@ -52,19 +55,22 @@ inline std::int16_t FloatToS16(float x) {
     return static_cast<std::int16_t>(v);
 }
 
-using SoundHandler = Verdict (*)(const std::string& path, const std::vector<unsigned char>& head,
-                                 const DecodeLimits& limits, Pcm& out, std::string& why);
+struct SoundHandler {
+    bool (*looksLike)(const std::uint8_t* head, std::size_t size);
+    Verdict (*decode)(const std::string& path, const DecodeLimits& limits, Pcm& out, std::string& why);
+};
 
-Verdict DecodeWav(const std::string& path, const std::vector<unsigned char>& head, const DecodeLimits& limits,
-                  Pcm& out, std::string& why);
-Verdict DecodeOggVorbis(const std::string& path, const std::vector<unsigned char>& head,
-                        const DecodeLimits& limits, Pcm& out, std::string& why);
-Verdict DecodeOggOpus(const std::string& path, const std::vector<unsigned char>& head,
-                      const DecodeLimits& limits, Pcm& out, std::string& why);
-Verdict DecodeWithFfmpeg(const std::string& path, const std::vector<unsigned char>& head,
-                         const DecodeLimits& limits, Pcm& out, std::string& why);
+bool LooksLikeWav(const std::uint8_t* head, std::size_t size);
+Verdict DecodeWav(const std::string& path, const DecodeLimits& limits, Pcm& out, std::string& why);
 
-// The first packet of an Ogg file's first page, when the file starts with one.
-bool OggFirstPacketStartsWith(const std::vector<unsigned char>& head, const char* magic, std::size_t n);
+bool LooksLikeOggVorbis(const std::uint8_t* head, std::size_t size);
+Verdict DecodeOggVorbis(const std::string& path, const DecodeLimits& limits, Pcm& out, std::string& why);
+
+bool LooksLikeOggOpus(const std::uint8_t* head, std::size_t size);
+Verdict DecodeOggOpus(const std::string& path, const DecodeLimits& limits, Pcm& out, std::string& why);
+
+// FFmpeg has no look of its own: it is tried on every file the others leave.
+inline bool AnyFile(const std::uint8_t*, std::size_t) { return true; }
+Verdict DecodeWithFfmpeg(const std::string& path, const DecodeLimits& limits, Pcm& out, std::string& why);
 
 }  // namespace kit

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <memory>
 
+#include "platform/files/open_file.h"
 #include "platform/sound/sound_decode.h"
 
 namespace kit {
@@ -43,18 +44,14 @@ std::int16_t SampleAt(const unsigned char* p, const Format& f) {
     }
 }
 
-struct FileCloser {
-    void operator()(std::FILE* f) const { std::fclose(f); }
-};
-
 }  // namespace
 
-Verdict DecodeWav(const std::string& path, const std::vector<unsigned char>& head, const DecodeLimits& limits,
-                  Pcm& out, std::string& why) {
-    if (head.size() < 12 || std::memcmp(head.data(), "RIFF", 4) != 0 || std::memcmp(head.data() + 8, "WAVE", 4) != 0) {
-        return Verdict::NotMine;
-    }
-    std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
+bool LooksLikeWav(const std::uint8_t* head, std::size_t size) {
+    return size >= 12 && std::memcmp(head, "RIFF", 4) == 0 && std::memcmp(head + 8, "WAVE", 4) == 0;
+}
+
+Verdict DecodeWav(const std::string& path, const DecodeLimits& limits, Pcm& out, std::string& why) {
+    OpenFile file = OpenForReading(path.c_str());
     struct stat st {};
     if (!file || fstat(fileno(file.get()), &st) != 0) {
         why = "cannot be read";

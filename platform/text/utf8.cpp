@@ -1,14 +1,12 @@
 #include "platform/text/utf8.h"
 
-namespace kit {
-namespace {
+#include <cstring>
 
-// Length of the well-formed sequence at `i`, or 0; `*taken` is how many bytes it spans or,
-// when ill-formed, how many belong to the ill-formed part (at least 1).
-std::size_t SequenceAt(std::string_view s, std::size_t i, std::size_t* taken) {
+namespace kit {
+
+Utf8Character Utf8CharacterAt(std::string_view s, std::size_t i) {
     const unsigned char c = static_cast<unsigned char>(s[i]);
-    *taken = 1;
-    if (c < 0x80) return 1;
+    if (c < 0x80) return {c, 1, true};
     std::size_t length;
     unsigned char low = 0x80;
     unsigned char high = 0xBF;
@@ -23,27 +21,32 @@ std::size_t SequenceAt(std::string_view s, std::size_t i, std::size_t* taken) {
         if (c == 0xF0) low = 0x90;   // overlong
         if (c == 0xF4) high = 0x8F;  // beyond U+10FFFF
     } else {
-        return 0;
+        return {};
     }
+    char32_t value = c & (0x7F >> length);
     std::size_t k = 1;
     for (; k < length && i + k < s.size(); ++k) {
         const unsigned char cc = static_cast<unsigned char>(s[i + k]);
         if (cc < low || cc > high) break;
+        value = (value << 6) | (cc & 0x3F);
         low = 0x80;
         high = 0xBF;
     }
-    *taken = k;
-    return k == length ? length : 0;
+    if (k < length) return {kReplacementCharacter, k, false};
+    return {value, length, true};
 }
 
-}  // namespace
+char32_t NextCharacter(const char*& p) {
+    const Utf8Character c = Utf8CharacterAt(std::string_view(p, strnlen(p, 4)), 0);
+    p += c.wellFormed ? c.length : 1;
+    return c.value;
+}
 
 bool IsValidUtf8(std::string_view bytes) {
-    std::size_t i = 0;
-    while (i < bytes.size()) {
-        std::size_t taken;
-        if (SequenceAt(bytes, i, &taken) == 0) return false;
-        i += taken;
+    for (std::size_t i = 0; i < bytes.size();) {
+        const Utf8Character c = Utf8CharacterAt(bytes, i);
+        if (!c.wellFormed) return false;
+        i += c.length;
     }
     return true;
 }
@@ -52,14 +55,11 @@ void AppendValidUtf8(std::string& out, std::string_view bytes) {
     std::size_t runStart = 0;
     std::size_t i = 0;
     while (i < bytes.size()) {
-        std::size_t taken;
-        if (SequenceAt(bytes, i, &taken) != 0) {
-            i += taken;
-            continue;
-        }
-        out.append(bytes.data() + runStart, i - runStart);
+        const Utf8Character c = Utf8CharacterAt(bytes, i);
+        i += c.length;
+        if (c.wellFormed) continue;
+        out.append(bytes.data() + runStart, i - c.length - runStart);
         out += "\xEF\xBF\xBD";
-        i += taken;
         runStart = i;
     }
     out.append(bytes.data() + runStart, bytes.size() - runStart);

@@ -176,6 +176,21 @@ TEST(SoundDecode, SoundsLongerThanTheLimitAreRefused) {
     EXPECT_NE(r.error.find("too long"), std::string::npos) << r.error;
 }
 
+TEST(SoundDecode, WaveFilesOfOtherCodingsAreLeftToFfmpeg) {
+    // mu-law: 0x80 and 0x00 are the loudest positive and negative values.
+    std::string data;
+    for (int i = 0; i < 4000; ++i) data += char(i % 2 == 0 ? 0x80 : 0x00);
+    TempDir dir;
+    std::string path = dir.Write("mulaw.wav", Wav({7, 8, 1, 8000}, data));
+    kit::SoundDecodeResult r = kit::DecodeSoundFile(path);
+    ASSERT_TRUE(r.pcm) << r.error;
+    EXPECT_EQ(r.pcm->rate, 8000);
+    EXPECT_EQ(r.pcm->channels, 1);
+    EXPECT_EQ(r.pcm->Frames(), 4000);
+    EXPECT_GT(r.pcm->samples[0], 30000);
+    EXPECT_LT(r.pcm->samples[1], -30000);
+}
+
 // Broken files: a load either fails with -1 and one log line naming the file, or gives a
 // playable sound; it never crashes or hangs.
 struct BrokenCase {

@@ -195,43 +195,49 @@ TEST_F(SoundPlayback, StereoChannelsStayApart) {
     EXPECT_EQ(lr, (std::vector<float>{100 * kStep, -200 * kStep, 100 * kStep, -200 * kStep}));
 }
 
-// Without any audio device time still runs: a sound started before the platform is up plays
-// to its end on the silent clock.
-TEST(SoundWithoutDevice, TimeStillRuns) {
-    TempDir dir;
-    std::string path = dir.Write("short.wav", Wav({1, 16, 1, 44100}, S16(std::vector<std::int16_t>(4410, 100))));
-    SoundHandle h = LoadSoundFile(path.c_str(), 1, -1);
-    ASSERT_GE(h, 0);
-    ASSERT_EQ(StartSoundPlayback(h, 1, 1), 0);
-    EXPECT_EQ(kit::sound_test::PlayingVoices(h), 1);
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(3);
-    while (kit::sound_test::PlayingVoices(h) != 0 && std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+// The output without any audio device, with a tenth of a second of sound loaded before it runs.
+class SoundWithoutDevice : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string path = dir_.Write("short.wav", Wav({1, 16, 1, 44100}, S16(std::vector<std::int16_t>(4410, 100))));
+        sound_ = LoadSoundFile(path.c_str(), 1, -1);
+        ASSERT_GE(sound_, 0);
     }
-    EXPECT_EQ(kit::sound_test::PlayingVoices(h), 0);
-    kit::AudioStop();
-    ReleaseHandle(h, 0);
+    void TearDown() override {
+        kit::AudioStop();
+        ReleaseHandle(sound_, 0);
+    }
+
+    // Waits up to three seconds for the sound's voice to end.
+    void WaitForTheEnd() const {
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+        while (kit::sound_test::PlayingVoices(sound_) != 0 && std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    }
+
+    TempDir dir_;
+    SoundHandle sound_ = -1;
+};
+
+// Time still runs: a sound started before the platform is up plays to its end on the silent clock.
+TEST_F(SoundWithoutDevice, TimeStillRuns) {
+    ASSERT_EQ(StartSoundPlayback(sound_, 1, 1), 0);
+    EXPECT_EQ(kit::sound_test::PlayingVoices(sound_), 1);
+    WaitForTheEnd();
+    EXPECT_EQ(kit::sound_test::PlayingVoices(sound_), 0);
 }
 
 // A window gone inactive pauses the sound; it plays on when the window comes back.
-TEST(SoundWithoutDevice, PausedOutputHoldsTheVoices) {
-    TempDir dir;
-    std::string path = dir.Write("short.wav", Wav({1, 16, 1, 44100}, S16(std::vector<std::int16_t>(4410, 100))));
-    SoundHandle h = LoadSoundFile(path.c_str(), 1, -1);
-    ASSERT_GE(h, 0);
+TEST_F(SoundWithoutDevice, PausedOutputHoldsTheVoices) {
     kit::AudioEnsureRunning();
     kit::AudioSetPaused(true);
-    ASSERT_EQ(StartSoundPlayback(h, 1, 1), 0);
+    ASSERT_EQ(StartSoundPlayback(sound_, 1, 1), 0);
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    EXPECT_EQ(kit::sound_test::PlayingVoices(h), 1);
+    EXPECT_EQ(kit::sound_test::PlayingVoices(sound_), 1);
     kit::AudioSetPaused(false);
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(3);
-    while (kit::sound_test::PlayingVoices(h) != 0 && std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    EXPECT_EQ(kit::sound_test::PlayingVoices(h), 0);
-    kit::AudioStop();
-    ReleaseHandle(h, 0);
+    WaitForTheEnd();
+    EXPECT_EQ(kit::sound_test::PlayingVoices(sound_), 0);
 }
 
 }  // namespace

@@ -371,12 +371,17 @@ def validate(notes):
 
 # ---- Time of a beat, for the music and the movie ------------------------------------------------
 
-def bpm_at_measure(m):
-    bpm = TEMPOS[0][1]
-    for start, b in TEMPOS:
+def in_force(table, m):
+    """The value of the last (start measure, value) row of `table` that has begun by measure m."""
+    value = table[0][1]
+    for start, v in table:
         if m >= start:
-            bpm = b
-    return bpm
+            value = v
+    return value
+
+
+def bpm_at_measure(m):
+    return in_force(TEMPOS, m)
 
 
 def beat_time(beat):
@@ -406,11 +411,7 @@ def chord_of(m):
 
 
 def section_of(m):
-    name = SECTIONS[0][1]
-    for start, n in SECTIONS:
-        if m >= start:
-            name = n
-    return name
+    return in_force(SECTIONS, m)
 
 
 def report(text):

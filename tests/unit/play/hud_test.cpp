@@ -16,6 +16,11 @@ protected:
         fake::ClearCalls();
     }
     static Texts Texts_() { return fake::CallTexts("DrawTextWithFont"); }
+    // The counter's step for a frame drawn at `ms` on the clock.
+    static void FpsFrameAt(int ms) {
+        fake::SetClock(ms);
+        DrawFpsCounter();
+    }
 };
 
 TEST_F(HudTest, HeaderPictureAndTextsInOrder) {
@@ -97,16 +102,13 @@ TEST_F(HudTest, FpsSamplesOncePerSecondOfTheClock) {
     fpsStartTime = 0;
     fpsSeconds = 10;
     fpsFrames = 57;
-    fake::SetClock(10000);
-    DrawFpsCounter();
+    FpsFrameAt(10000);
     EXPECT_EQ(fake::CallTexts("DrawTextWithFont"), Texts({Text(1800, 0, "FPS:57", font30)}));
     EXPECT_EQ(fpsSeconds, 11);
     fpsFrames = 60;
-    fake::SetClock(10999);
-    DrawFpsCounter();  // no sample before 11000
+    FpsFrameAt(10999);  // no sample before 11000
     EXPECT_EQ(fps, 57);
-    fake::SetClock(11000);
-    DrawFpsCounter();
+    FpsFrameAt(11000);
     EXPECT_EQ(fps, 60);
     EXPECT_EQ(fpsFrames, 0);
 }
@@ -117,31 +119,26 @@ TEST_F(HudTest, FpsRestartsWhenBehindByMoreThanASecond) {
     optDrawFps = 1;
     fpsStartTime = 0;
     fpsFrames = 600;
-    fake::SetClock(10000);
-    DrawFpsCounter();
+    FpsFrameAt(10000);
     EXPECT_EQ(fake::CallTexts("DrawTextWithFont"), Texts({Text(1800, 0, "FPS:0", font30)}));
     for (int frame = 1; frame <= 62; ++frame) {
         fpsFrames += 1;
-        fake::SetClock(10000 + 16 * frame);
-        DrawFpsCounter();
+        FpsFrameAt(10000 + 16 * frame);
         EXPECT_EQ(fps, 0) << frame;
     }
     fpsFrames += 1;
-    fake::SetClock(11008);
-    DrawFpsCounter();
+    FpsFrameAt(11008);
     EXPECT_EQ(fps, 63);
     // A second and a half without the figure: again from now.
     fpsFrames = 90;
-    fake::SetClock(13600);
-    DrawFpsCounter();
+    FpsFrameAt(13600);
     EXPECT_EQ(fps, 0);
     EXPECT_EQ(fpsFrames, 0);
 }
 
 TEST_F(HudTest, FpsHiddenTakesNoSample) {
     fpsFrames = 30;
-    fake::SetClock(5000);
-    DrawFpsCounter();
+    FpsFrameAt(5000);
     EXPECT_TRUE(fake::Calls().size() == 0);
     EXPECT_EQ(fpsFrames, 30);
     EXPECT_EQ(fpsSeconds, 0);
