@@ -35,13 +35,16 @@ void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 
 class StretchCacheTest : public HeadlessKit, public ::testing::WithParamInterface<Case> {
 protected:
-    // The back buffer after the background and one draw of `h`, as the case draws it.
-    std::vector<std::uint32_t> DrawOnce(ImageHandle h) {
+    // The back buffer after the background and one draw of `h`, as the case draws it, with the
+    // far corner moved in by `shrink` pixels.
+    std::vector<std::uint32_t> DrawOnce(ImageHandle h, int shrink = 0) {
         const Case& c = GetParam();
+        int x2 = c.x2 + (c.x2 > c.x1 ? -shrink : shrink);
+        int y2 = c.y2 - shrink;
         DrawBackground();
         SetBlendState(c.opacity == 255 ? 0 : 1, c.opacity);
-        int rc = c.quad ? DrawImageQuad(c.x1, c.y1, c.x2, c.y1, c.x2, c.y2, c.x1, c.y2, h, 1)
-                        : DrawImageStretched(c.x1, c.y1, c.x2, c.y2, h, 1);
+        int rc = c.quad ? DrawImageQuad(c.x1, c.y1, x2, c.y1, x2, y2, c.x1, y2, h, 1)
+                        : DrawImageStretched(c.x1, c.y1, x2, y2, h, 1);
         EXPECT_EQ(rc, 0);
         SetBlendState(0, 0);
         std::vector<std::uint32_t> frame = Frame();
@@ -57,6 +60,12 @@ TEST_P(StretchCacheTest, RepeatedDrawsGiveTheFirstDrawsPixels) {
     ASSERT_GE(h, 0);
     std::vector<std::uint32_t> first = DrawOnce(h);
     for (int draw = 1; draw < 4; ++draw) ASSERT_EQ(DrawOnce(h), first) << "draw " << draw;
+    // Another size afterwards: what a picture never drawn before shows at that size.
+    ImageHandle fresh = Load(fixtures::Sample(), "fresh.png");
+    ASSERT_GE(fresh, 0);
+    std::vector<std::uint32_t> smaller = DrawOnce(fresh, 7);
+    ASSERT_NE(smaller, first);
+    for (int draw = 0; draw < 3; ++draw) ASSERT_EQ(DrawOnce(h, 7), smaller) << "smaller, draw " << draw;
     EXPECT_EQ(ReleaseHandle(h, 0), 0);
 }
 
