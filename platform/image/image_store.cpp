@@ -40,56 +40,97 @@ void Upload(Texture& t, SDL_Renderer* renderer) {
     t.pixels = Pixels{};
 }
 
-}  // namespace
-
 // Bytes held by stretched copies; they are a cache, so they are kept small.
 std::size_t stretchedBytes = 0;
 constexpr std::size_t kStretchedBudgetBytes = 48u * 1024 * 1024;
+// Stretching a small opaque picture costs about what copying it does.
 constexpr int kStretchedMinPixels = 256 * 256;
 
-void DropStretched(Texture& t) {
-    if (t.stretched.texture == nullptr) return;
-    SDL_DestroyTexture(t.stretched.texture);
-    stretchedBytes -= static_cast<std::size_t>(t.stretched.width) * t.stretched.height * 4;
-    t.stretched.texture = nullptr;
+std::size_t Bytes(int width, int height) { return static_cast<std::size_t>(width) * height * 4; }
+
+// Stretches `from` into the cache's texture, made when missing; false when that fails.
+bool Stretch(StretchCache& s, SDL_Texture* from) {
+    SDL_Renderer* renderer = GetVideo().renderer;
+    if (s.texture == nullptr) {
+        if (stretchedBytes + Bytes(s.width, s.height) > kStretchedBudgetBytes) return false;
+        s.texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, s.width, s.height);
+        if (s.texture == nullptr) return false;
+        stretchedBytes += Bytes(s.width, s.height);
+    }
+    // The plain stretch: what a blended or translucent draw blends is the stretched picture.
+    SDL_BlendMode blend = SDL_BLENDMODE_NONE;
+    Uint8 alpha = 255;
+    SDL_GetTextureBlendMode(from, &blend);
+    SDL_GetTextureAlphaMod(from, &alpha);
+    SDL_SetTextureBlendMode(from, SDL_BLENDMODE_NONE);
+    SDL_SetTextureAlphaMod(from, 255);
+    SDL_Rect whole{0, 0, s.width, s.height};
+    bool done = SDL_SetRenderTarget(renderer, s.texture) == 0 && SDL_RenderCopy(renderer, from, &s.source, &whole) == 0;
+    SDL_SetTextureBlendMode(from, blend);
+    SDL_SetTextureAlphaMod(from, alpha);
+    BindCurrentTarget();
+    if (!done) s.Drop();
+    return done;
+}
+
+}  // namespace
+
+void StretchCache::Drop() {
+    if (texture == nullptr) return;
+    SDL_DestroyTexture(texture);
+    stretchedBytes -= Bytes(width, height);
+    texture = nullptr;
 }
 
 Texture::~Texture() {
-    DropStretched(*this);
     if (texture != nullptr) SDL_DestroyTexture(texture);
 }
 
-SDL_Texture* StretchedCopy(int handle, const SDL_Texture* texture, const SDL_Rect& source, int width, int height,
-                           SDL_ScaleMode mode) {
+SDL_Texture* StretchedCopy(int handle, SDL_Texture* texture, const SDL_Rect& source, int width, int height,
+                           SDL_ScaleMode mode, bool blended) {
     ImageEntry* e = Images().Get(handle);
-    if (e == nullptr || e->movie != nullptr || e->texture->lazy != nullptr || e->texture->texture != texture ||
-        static_cast<long long>(width) * height < kStretchedMinPixels) {
-        return nullptr;
+    // The renderer blends a smoothly stretched picture by stretching it first, the same way;
+    // a blended nearest-pixel stretch samples other pixels than a plain one, so it stays as is.
+    if (blended && mode != SDL_ScaleModeLinear) return nullptr;
+    if (e == nullptr || (!blended && static_cast<long long>(width) * height < kStretchedMinPixels)) return nullptr;
+    std::uint64_t frame = 0;
+    StretchCache* cache = nullptr;
+    if (e->movie != nullptr) {
+        frame = e->movie->FrameNumber();
+        if (frame == 0) return nullptr;
+        if (e->movieStretched == nullptr) e->movieStretched = std::make_unique<StretchCache>();
+        cache = e->movieStretched.get();
+    } else {
+        if (e->texture->lazy != nullptr || e->texture->texture != texture) return nullptr;
+        cache = &e->texture->stretched;
     }
-    Texture::Stretched& s = e->texture->stretched;
-    bool same = s.width == width && s.height == height && s.mode == mode && SDL_RectEquals(&s.source, &source);
-    if (same && s.texture != nullptr) return s.texture;
+    StretchCache& s = *cache;
+    bool same = s.from == texture && s.width == width && s.height == height && s.mode == mode &&
+                SDL_RectEquals(&s.source, &source);
     if (!same) {
-        DropStretched(*e->texture);
-        s = Texture::Stretched{nullptr, source, width, height, mode, 0};
+        s.Drop();
+        s.from = texture;
+        s.source = source;
+        s.width = width;
+        s.height = height;
+        s.mode = mode;
+        s.frame = frame;
+        s.draws = 0;
+        s.lastFrameDraws = 0;
+        s.holds = false;
     }
-    std::size_t bytes = static_cast<std::size_t>(width) * height * 4;
-    if (++s.draws < 2 || stretchedBytes + bytes > kStretchedBudgetBytes) return nullptr;
-    SDL_Renderer* renderer = GetVideo().renderer;
-    SDL_Texture* copy = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, width, height);
-    if (copy == nullptr) return nullptr;
-    SDL_Rect whole{0, 0, width, height};
-    SDL_SetTextureBlendMode(copy, SDL_BLENDMODE_NONE);
-    if (SDL_SetRenderTarget(renderer, copy) != 0 ||
-        SDL_RenderCopy(renderer, e->texture->texture, &source, &whole) != 0) {
-        SDL_DestroyTexture(copy);
-        BindCurrentTarget();
-        return nullptr;
+    if (s.frame != frame) {
+        s.frame = frame;
+        s.lastFrameDraws = s.draws;
+        s.draws = 0;
+        s.holds = false;
     }
-    BindCurrentTarget();
-    s.texture = copy;
-    stretchedBytes += bytes;
-    return copy;
+    if (s.draws < 2) ++s.draws;
+    if (s.holds) return s.texture;
+    // A movie whose frames were each drawn more than once has its new frame stretched at once.
+    if (s.draws < 2 && s.lastFrameDraws < 2) return nullptr;
+    s.holds = Stretch(s, texture);
+    return s.holds ? s.texture : nullptr;
 }
 
 HandleTable<ImageEntry>& Images() {
@@ -113,33 +154,29 @@ std::shared_ptr<Texture> MakeLazyTexture(std::unique_ptr<LazyJpeg> lazy, const s
     return t;
 }
 
+namespace {
+
+// A whole opaque texture made elsewhere (a movie frame, a JPEG decoded when drawn).
+bool WholeOpaque(SDL_Texture* made, SDL_Texture** texture, SDL_Rect* source, bool* opaque) {
+    if (made == nullptr) return false;
+    int w = 0;
+    int h = 0;
+    SDL_QueryTexture(made, nullptr, nullptr, &w, &h);
+    *texture = made;
+    *source = SDL_Rect{0, 0, w, h};
+    if (opaque != nullptr) *opaque = true;
+    return true;
+}
+
+}  // namespace
+
 bool ResolveImage(int handle, int drawW, int drawH, SDL_Texture** texture, SDL_Rect* source, bool* opaque) {
     ImageEntry* e = Images().Get(handle);
     SDL_Renderer* renderer = GetVideo().renderer;
     if (e == nullptr || renderer == nullptr) return false;
-    if (e->movie != nullptr) {
-        SDL_Texture* frame = e->movie->FrameTexture(renderer);
-        if (frame == nullptr) return false;
-        int w = 0;
-        int h = 0;
-        SDL_QueryTexture(frame, nullptr, nullptr, &w, &h);
-        *texture = frame;
-        *source = SDL_Rect{0, 0, w, h};
-        if (opaque != nullptr) *opaque = true;
-        return true;
-    }
+    if (e->movie != nullptr) return WholeOpaque(e->movie->FrameTexture(renderer), texture, source, opaque);
     Texture& t = *e->texture;
-    if (t.lazy != nullptr) {
-        SDL_Texture* decoded = t.lazy->Prepare(renderer, drawW, drawH);
-        if (decoded == nullptr) return false;
-        int w = 0;
-        int h = 0;
-        SDL_QueryTexture(decoded, nullptr, nullptr, &w, &h);
-        *texture = decoded;
-        *source = SDL_Rect{0, 0, w, h};
-        if (opaque != nullptr) *opaque = true;
-        return true;
-    }
+    if (t.lazy != nullptr) return WholeOpaque(t.lazy->Prepare(renderer, drawW, drawH), texture, source, opaque);
     if (t.texture == nullptr && !t.failed) Upload(t, renderer);
     if (t.texture == nullptr) return false;
     *texture = t.texture;

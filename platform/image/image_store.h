@@ -15,6 +15,28 @@
 
 namespace kit {
 
+// A picture stretched once to the size it is drawn at and kept while it is drawn like that
+// again and again: each draw after that copies (or blends) it unscaled, which costs far less
+// than stretching.
+struct StretchCache {
+    SDL_Texture* texture = nullptr;
+    const SDL_Texture* from = nullptr;  // the texture it was stretched from
+    SDL_Rect source{0, 0, 0, 0};
+    int width = 0;
+    int height = 0;
+    SDL_ScaleMode mode = SDL_ScaleModeNearest;
+    std::uint64_t frame = 0;  // the movie frame drawn last
+    int draws = 0;            // of this stretch (and frame) in a row, counted up to 2
+    int lastFrameDraws = 0;   // the same for a movie's frame before
+    bool holds = false;       // the texture holds the stretch of the frame drawn last
+
+    StretchCache() = default;
+    StretchCache(const StretchCache&) = delete;
+    StretchCache& operator=(const StretchCache&) = delete;
+    ~StretchCache() { Drop(); }
+    void Drop();
+};
+
 // One uploaded picture; the whole image and its cells share it, so releasing the whole image
 // leaves its cells drawable.
 struct Texture {
@@ -24,16 +46,7 @@ struct Texture {
     bool failed = false;             // the texture could not be made; not tried again
     std::string path;                // for the log
     std::unique_ptr<LazyJpeg> lazy;  // set for a JPEG decoded when drawn; then pixels stay empty
-    // The picture stretched once to the size it is drawn at without blending, when it is drawn
-    // like that again and again (a background): the stretch is done once, each draw copies.
-    struct Stretched {
-        SDL_Texture* texture = nullptr;
-        SDL_Rect source{0, 0, 0, 0};
-        int width = 0;
-        int height = 0;
-        SDL_ScaleMode mode = SDL_ScaleModeNearest;
-        int draws = 0;  // of this stretch in a row
-    } stretched;
+    StretchCache stretched;
     ~Texture();
 };
 
@@ -43,6 +56,7 @@ struct ImageEntry {
     int width = 0;
     int height = 0;
     std::shared_ptr<MovieSource> movie;  // set for a movie; then texture is null
+    std::unique_ptr<StretchCache> movieStretched;  // a movie's frames stretched, made when first needed
 };
 
 HandleTable<ImageEntry>& Images();
@@ -58,10 +72,13 @@ std::shared_ptr<Texture> MakeLazyTexture(std::unique_ptr<LazyJpeg> lazy, const s
 // picture that could not be decoded, or no renderer). `opaque` may be null.
 bool ResolveImage(int handle, int drawW, int drawH, SDL_Texture** texture, SDL_Rect* source, bool* opaque = nullptr);
 
-// The picture of `handle` stretched from `source` to `width` x `height` with `mode`, made the
-// second time in a row it is drawn like that; null when there is none (a movie, a JPEG decoded
-// when drawn, a small draw, the memory for it refused).
-SDL_Texture* StretchedCopy(int handle, const SDL_Texture* texture, const SDL_Rect& source, int width, int height,
-                           SDL_ScaleMode mode);
+// The picture of `handle` (which resolved to `texture`) stretched from `source` to `width` x
+// `height` with `mode`, with neither blending nor opacity; drawn unscaled it gives what
+// stretching `texture` on each draw gives. Made when the picture is drawn like that the second
+// time in a row, or for a movie the second time one frame is drawn; null when there is none
+// (a JPEG decoded when drawn, a movie that cannot tell its frames apart, a small opaque draw,
+// a blended draw without smoothing, the memory for it refused).
+SDL_Texture* StretchedCopy(int handle, SDL_Texture* texture, const SDL_Rect& source, int width, int height,
+                           SDL_ScaleMode mode, bool blended);
 
 }  // namespace kit

@@ -4,6 +4,7 @@
 
 #include <SDL.h>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -21,6 +22,9 @@ public:
     virtual int PositionMs() const = 0;
     // The frame due now as a texture of the renderer; null while there is none yet.
     virtual SDL_Texture* FrameTexture(SDL_Renderer* renderer) = 0;
+    // Which frame the texture holds, new for each frame put into it; 0 when not known, and then
+    // nothing made from the texture may be kept between draws.
+    virtual std::uint64_t FrameNumber() const { return 0; }
     // The window went inactive (true) or came back (false) with running in the background off.
     virtual void SetSuspended(bool suspended) = 0;
 };

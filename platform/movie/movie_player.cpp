@@ -206,6 +206,11 @@ SDL_Texture* MoviePlayer::FrameTexture(SDL_Renderer* renderer) {
     return hasPicture_ ? texture_ : nullptr;
 }
 
+std::uint64_t MoviePlayer::FrameNumber() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return hasPicture_ ? uploadedId_ : 0;
+}
+
 bool MoviePlayer::CopyDueFrame(std::vector<std::uint8_t>* bgra, double* startMs) {
     std::lock_guard<std::mutex> lock(mutex_);
     queue_.DropReplaced(clock_.Now());

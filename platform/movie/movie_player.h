@@ -33,6 +33,7 @@ public:
     bool IsPlaying() const override { return clock_.Playing(); }
     int PositionMs() const override;
     SDL_Texture* FrameTexture(SDL_Renderer* renderer) override;
+    std::uint64_t FrameNumber() const override;
     void SetSuspended(bool suspended) override;
 
     // Stops decoding and frees the texture (before the renderer goes); shows nothing afterwards.

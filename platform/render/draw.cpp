@@ -17,11 +17,17 @@ Uint8 Opacity() {
     return v.blendMode == 1 ? static_cast<Uint8>(std::clamp(v.blendParam, 0, 255)) : 255;
 }
 
-// Sets the texture's sampling and blending for one draw. `useAlpha` 0 draws opaque in mode 0.
-// Returns whether the draw blends.
-bool PrepareTexture(SDL_Texture* texture, bool opaque, int useAlpha, Uint8 alphaMod) {
+// Whether a draw blends: `useAlpha` 0 draws opaque in mode 0.
+bool Blends(bool opaque, int useAlpha, Uint8 alphaMod) {
+    return kit::GetVideo().blendMode == 1 ? !(opaque && alphaMod == 255) : (useAlpha != 0 && !opaque);
+}
+
+SDL_ScaleMode WantedScaleMode() { return kit::GetVideo().bilinear ? SDL_ScaleModeLinear : SDL_ScaleModeNearest; }
+
+// Sets the texture's sampling and blending for one draw.
+void PrepareTexture(SDL_Texture* texture, bool blend, Uint8 alphaMod) {
     // Queued draws read the scale mode when the queue runs, not when they were queued.
-    SDL_ScaleMode wanted = kit::GetVideo().bilinear ? SDL_ScaleModeLinear : SDL_ScaleModeNearest;
+    SDL_ScaleMode wanted = WantedScaleMode();
     SDL_ScaleMode current = SDL_ScaleModeNearest;
     if (SDL_GetTextureScaleMode(texture, &current) != 0 || current != wanted) {
         SDL_RenderFlush(kit::GetVideo().renderer);
@@ -29,27 +35,32 @@ bool PrepareTexture(SDL_Texture* texture, bool opaque, int useAlpha, Uint8 alpha
     }
     SDL_SetTextureColorMod(texture, 255, 255, 255);
     SDL_SetTextureAlphaMod(texture, alphaMod);
-    bool blend = kit::GetVideo().blendMode == 1 ? !(opaque && alphaMod == 255) : (useAlpha != 0 && !opaque);
     SDL_SetTextureBlendMode(texture, blend ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
-    return blend;
 }
 
-// The image to draw `drawW` x `drawH` pixels large; 1 when there is one, 0 for a valid handle
-// with nothing to show (a movie before its first frame), -1 for an invalid handle or no
-// renderer.
-int Resolve(ImageHandle image, int drawW, int drawH, SDL_Texture** texture, SDL_Rect* source, bool* opaque) {
-    if (!kit::IsUp() || kit::Images().Get(image) == nullptr) return -1;
-    return kit::ResolveImage(image, drawW, drawH, texture, source, opaque) ? 1 : 0;
-}
+// What a picture draw shows.
+struct Picture {
+    SDL_Texture* texture = nullptr;
+    SDL_Rect source{0, 0, 0, 0};
+    bool opaque = false;
+};
 
-// A picture drawn entirely off the target, or with no area, needs no decoding: nothing is
-// drawn. Movies are left to the draw, which keeps their frames moving.
-bool DrawsNothing(ImageHandle image, int left, int top, int right, int bottom) {
-    if (!kit::IsUp()) return false;
+// The picture to draw `drawW` x `drawH` pixels large over the box from (left, top) to (right,
+// bottom); 1 when there is one, 0 for a valid handle with nothing to show, -1 for an invalid
+// handle or no renderer. A picture drawn entirely off the target (or, with `emptyShowsNothing`,
+// with no area) needs no decoding: nothing is drawn. Movies are left to the draw, which keeps
+// their frames moving.
+int FindPicture(ImageHandle image, int left, int top, int right, int bottom, bool emptyShowsNothing, int drawW,
+                int drawH, Picture* picture) {
+    kit::WaitWhileInactive();
+    if (!kit::IsUp()) return -1;
     const kit::ImageEntry* e = kit::Images().Get(image);
-    if (e == nullptr || e->movie != nullptr) return false;
+    if (e == nullptr) return -1;
     const kit::Video& v = kit::GetVideo();
-    return left == right || top == bottom || right <= 0 || bottom <= 0 || left >= v.width || top >= v.height;
+    bool empty = left == right || top == bottom;
+    bool off = right <= 0 || bottom <= 0 || left >= v.width || top >= v.height;
+    if (e->movie == nullptr && (empty ? emptyShowsNothing : off)) return 0;
+    return kit::ResolveImage(image, drawW, drawH, &picture->texture, &picture->source, &picture->opaque) ? 1 : 0;
 }
 
 }  // namespace
@@ -82,12 +93,9 @@ int DrawRectangle(int x1, int y1, int x2, int y2, unsigned color, int filled) {
 }
 
 int DrawImageStretched(int x1, int y1, int x2, int y2, ImageHandle image, int useAlpha) {
-    kit::WaitWhileInactive();
-    if (DrawsNothing(image, std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2))) return 0;
-    SDL_Texture* texture = nullptr;
-    SDL_Rect source{};
-    bool opaque = false;
-    int found = Resolve(image, x2 - x1, y2 - y1, &texture, &source, &opaque);
+    Picture picture;
+    int found = FindPicture(image, std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2), true,
+                            x2 - x1, y2 - y1, &picture);
     if (found <= 0) return found;
     // Corners given the other way round mirror the picture.
     int flip = SDL_FLIP_NONE;
@@ -101,46 +109,47 @@ int DrawImageStretched(int x1, int y1, int x2, int y2, ImageHandle image, int us
     }
     SDL_Rect target{x1, y1, x2 - x1, y2 - y1};
     if (target.w == 0 || target.h == 0) return 0;
-    bool blend = PrepareTexture(texture, opaque, useAlpha, Opacity());
+    Uint8 alpha = Opacity();
+    bool blend = Blends(picture.opaque, useAlpha, alpha);
+    PrepareTexture(picture.texture, blend, alpha);
     const kit::Video& v = kit::GetVideo();
     SDL_Renderer* r = v.renderer;
-    // A picture stretched over a large part of the target without blending (a background) is
-    // stretched once and copied after that; the stretch is the same one, so are the pixels.
-    // Draws reaching off the target are clipped, which changes the sampling: they stretch.
+    // A picture drawn stretched to the same size again and again (a background, a movie frame
+    // shown for several frames) is stretched once and then copied or blended unscaled: the
+    // renderer stretches the same way and blends the stretched picture, so the pixels are the
+    // same. Draws reaching off the target are clipped, which changes the sampling: they stretch.
     bool inside = target.x >= 0 && target.y >= 0 && target.x + target.w <= v.width && target.y + target.h <= v.height;
-    if (!blend && flip == SDL_FLIP_NONE && inside && (target.w != source.w || target.h != source.h)) {
-        SDL_ScaleMode mode = SDL_ScaleModeNearest;
-        SDL_GetTextureScaleMode(texture, &mode);
-        SDL_Texture* stretched = kit::StretchedCopy(image, texture, source, target.w, target.h, mode);
+    if (flip == SDL_FLIP_NONE && inside && (target.w != picture.source.w || target.h != picture.source.h)) {
+        SDL_Texture* stretched =
+            kit::StretchedCopy(image, picture.texture, picture.source, target.w, target.h, WantedScaleMode(), blend);
         if (stretched != nullptr) {
+            PrepareTexture(stretched, blend, alpha);
             kit::BindCurrentTarget();
             return SDL_RenderCopy(r, stretched, nullptr, &target) == 0 ? 0 : -1;
         }
     }
     kit::BindCurrentTarget();
-    int rc = flip == SDL_FLIP_NONE
-                 ? SDL_RenderCopy(r, texture, &source, &target)
-                 : SDL_RenderCopyEx(r, texture, &source, &target, 0.0, nullptr, static_cast<SDL_RendererFlip>(flip));
+    int rc = flip == SDL_FLIP_NONE ? SDL_RenderCopy(r, picture.texture, &picture.source, &target)
+                                   : SDL_RenderCopyEx(r, picture.texture, &picture.source, &target, 0.0, nullptr,
+                                                      static_cast<SDL_RendererFlip>(flip));
     return rc == 0 ? 0 : -1;
 }
 
 int DrawImageQuad(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4, ImageHandle image,
                   int useAlpha) {
-    kit::WaitWhileInactive();
     int left = std::min({x1, x2, x3, x4});
     int right = std::max({x1, x2, x3, x4});
     int top = std::min({y1, y2, y3, y4});
     int bottom = std::max({y1, y2, y3, y4});
-    if (right > left && bottom > top && DrawsNothing(image, left, top, right, bottom)) return 0;
-    SDL_Texture* texture = nullptr;
-    SDL_Rect source{};
-    bool opaque = false;
     // The quad's extent along its top and left edges is the size the picture is drawn at.
     int drawW = static_cast<int>(std::hypot(x2 - x1, y2 - y1));
     int drawH = static_cast<int>(std::hypot(x4 - x1, y4 - y1));
-    int found = Resolve(image, std::max(drawW, right - left), std::max(drawH, bottom - top), &texture, &source,
-                        &opaque);
+    Picture picture;
+    int found = FindPicture(image, left, top, right, bottom, false, std::max(drawW, right - left),
+                            std::max(drawH, bottom - top), &picture);
     if (found <= 0) return found;
+    SDL_Texture* texture = picture.texture;
+    const SDL_Rect& source = picture.source;
     int tw = 0;
     int th = 0;
     SDL_QueryTexture(texture, nullptr, nullptr, &tw, &th);
@@ -151,7 +160,7 @@ int DrawImageQuad(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4
     float v1 = static_cast<float>(source.y + source.h) / th;
     // The opacity goes into the vertices; geometry leaves the texture's alpha modulation alone.
     Uint8 alpha = Opacity();
-    PrepareTexture(texture, opaque, useAlpha, alpha);
+    PrepareTexture(texture, Blends(picture.opaque, useAlpha, alpha), alpha);
     SDL_Color c{255, 255, 255, alpha};
     auto vertex = [&](float x, float y, float u, float v) { return SDL_Vertex{{x, y}, c, {u, v}}; };
     // Four triangles around the centre rather than two: SDL's software renderer takes two
