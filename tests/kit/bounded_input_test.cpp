@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/image/pixels.h"
+#include "platform/kit.h"
 #include "platform/movie/movie_decoder.h"
 #include "platform/sound/sound_decode.h"
 #include "tests/kit/core/temp_dir.h"
@@ -74,6 +75,18 @@ INSTANTIATE_TEST_SUITE_P(Files, RefusedInput, ::testing::ValuesIn(kRefused), [](
     std::string name = info.param.file;
     return name.substr(0, name.find('.'));
 });
+
+// Ogg files whose last page claims three hours: the kit refuses them with a log line naming the
+// file and the reason, before decoding.
+TEST(LongOggSounds, AreRefusedWithALogLine) {
+    for (const char* file : {"vorbis_claims_three_hours.ogg", "opus_claims_three_hours.opus"}) {
+        const std::string path = Reproducer("sound", file);
+        kit::ClearRecentLogLines();
+        EXPECT_EQ(LoadSoundFile(path.c_str(), 3, -1), -1) << file;
+        EXPECT_TRUE(sound_fixtures::LogMentions("Sound load failed: " + path + " (too long to hold in memory)"))
+            << file;
+    }
+}
 
 // MP3 frames with no header stating their length, which FFmpeg guesses from the bit rate of the
 // first frames, under a small limit (4M values, 190 s of the 22050 Hz mono tone) so the files stay
