@@ -3,6 +3,8 @@ extern "C" {
 #include <libswresample/swresample.h>
 }
 
+#include <algorithm>
+
 #include "platform/sound/ffmpeg_open.h"
 #include "platform/sound/sound_decode.h"
 
@@ -69,6 +71,33 @@ private:
     std::vector<std::int16_t> buf_;
 };
 
+// Once this many values are decoded from a file whose length is a guess, the file's size at the
+// pace so far must fit the limit (16 MB, a minute and a half of 44.1 kHz stereo: a fair average
+// bit rate, held well within what a refusal may cost).
+constexpr std::int64_t kPaceCheckValues = std::int64_t(8) << 20;
+
+class PaceCheck {
+public:
+    // `after` values decoded, or never when negative.
+    PaceCheck(AVFormatContext* fmt, std::int64_t after) : fmt_(fmt), after_(after) {}
+    std::int64_t Start() const { return start_; }
+    void SetStart(std::int64_t pos) { start_ = pos; }
+    // False once the file, read at the pace of what is decoded so far, would not fit.
+    bool Fits(const PcmBuilder& builder, const Pcm& out) {
+        if (after_ < 0 || std::int64_t(out.samples.size()) < after_) return true;
+        after_ = -1;
+        const std::int64_t size = avio_size(fmt_->pb);
+        const std::int64_t read = avio_tell(fmt_->pb) - start_;
+        if (start_ < 0 || size <= start_ || read <= 0) return true;
+        return builder.Holds(av_rescale(out.Frames(), size - start_, read));
+    }
+
+private:
+    AVFormatContext* fmt_;
+    std::int64_t after_;
+    std::int64_t start_ = -1;  // where the sound's packets begin
+};
+
 }  // namespace
 
 Verdict DecodeWithFfmpeg(const std::string& path, const DecodeLimits& limits, Pcm& out, std::string& why) {
@@ -89,17 +118,19 @@ Verdict DecodeWithFfmpeg(const std::string& path, const DecodeLimits& limits, Pc
     }
     out.rate = ctx->sample_rate;
     out.channels = channels >= 2 ? 2 : 1;
-    // A length the container states (not one guessed from the bit rate) past the limit is refused
-    // before anything is decoded.
-    if (fmt->duration > 0 && fmt->duration_estimation_method != AVFMT_DURATION_FROM_BITRATE &&
-        av_rescale(fmt->duration, out.rate, AV_TIME_BASE) * out.channels > limits.maxSamples) {
-        why = "too long to hold in memory";
+    PcmBuilder builder(out, limits);
+    // A length the container states past the limit is refused before anything is decoded. One
+    // FFmpeg guesses from the bit rate of the first frames can be several times off (a lean
+    // intro of a variable rate file with no header saying its length), so it is not believed:
+    // the pace of the first minutes decoded is checked instead.
+    const bool guessed = fmt->duration <= 0 || fmt->duration_estimation_method == AVFMT_DURATION_FROM_BITRATE;
+    const std::int64_t frames = fmt->duration > 0 ? av_rescale(fmt->duration, out.rate, AV_TIME_BASE) : 0;
+    if (!guessed && !builder.Holds(frames)) {
+        why = kTooLong;
         return Verdict::Failed;
     }
-    PcmBuilder builder(out, limits);
-    if (fmt->duration > 0) {
-        builder.Reserve(av_rescale(fmt->duration, out.rate, AV_TIME_BASE), std::int64_t(600) * out.rate);
-    }
+    if (!guessed || builder.Holds(frames)) builder.Reserve(frames, std::int64_t(600) * out.rate);
+    PaceCheck pace(fmt.get(), guessed ? std::min(kPaceCheckValues, limits.maxSamples / 4) : -1);
 
     AudioDrain drain(ctx.get(), builder, out.channels);
     PacketPtr pkt(av_packet_alloc());
@@ -116,8 +147,9 @@ Verdict DecodeWithFfmpeg(const std::string& path, const DecodeLimits& limits, Pc
                 av_packet_unref(pkt.get());
                 break;
             }
-            if (!drain.Drain()) {
-                why = "too long to hold in memory";
+            if (pace.Start() < 0) pace.SetStart(pkt->pos);
+            if (!drain.Drain() || !pace.Fits(builder, out)) {
+                why = kTooLong;
                 return Verdict::Failed;
             }
         }
@@ -125,7 +157,7 @@ Verdict DecodeWithFfmpeg(const std::string& path, const DecodeLimits& limits, Pc
     }
     avcodec_send_packet(ctx.get(), nullptr);
     if (!drain.Drain()) {
-        why = "too long to hold in memory";
+        why = kTooLong;
         return Verdict::Failed;
     }
     return Verdict::Decoded;

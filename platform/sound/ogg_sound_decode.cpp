@@ -2,6 +2,7 @@
 #include <opus/opusfile.h>
 #include <vorbis/vorbisfile.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "platform/sound/sound_decode.h"
@@ -17,6 +18,20 @@ bool OggFirstPacketStartsWith(const std::uint8_t* head, std::size_t size, const 
     if (size < 27 || std::memcmp(head, "OggS", 4) != 0) return false;
     std::size_t start = 27 + head[26];
     return size >= start + n && std::memcmp(head + start, magic, n) == 0;
+}
+
+// The length of the links that decode (those of the first one's format), from their last pages'
+// positions; negative when the file cannot be searched for them (not seekable).
+std::int64_t VorbisTotal(OggVorbis_File* vf, int channels, long rate, std::int64_t enough) {
+    std::int64_t total = 0;
+    for (long link = 0; link < ov_streams(vf) && total <= enough; ++link) {
+        vorbis_info* li = ov_info(vf, static_cast<int>(link));
+        if (li == nullptr || li->channels != channels || li->rate != rate) break;
+        ogg_int64_t n = ov_pcm_total(vf, static_cast<int>(link));
+        if (n < 0) return -1;
+        total += std::min<std::int64_t>(n, enough);
+    }
+    return total;
 }
 
 }  // namespace
@@ -42,7 +57,14 @@ Verdict DecodeOggVorbis(const std::string& path, const DecodeLimits& limits, Pcm
     out.rate = static_cast<int>(rate);
     out.channels = channels >= 2 ? 2 : 1;
     PcmBuilder builder(out, limits);
-    builder.Reserve(ov_pcm_total(&vf, -1), kTenMinutes * rate);  // the total comes from a header
+    // The stated length (of a seekable file) past the limit is refused before anything is decoded.
+    const std::int64_t total = VorbisTotal(&vf, channels, rate, limits.maxSamples);
+    if (!builder.Holds(total)) {
+        ov_clear(&vf);
+        why = kTooLong;
+        return Verdict::Failed;
+    }
+    builder.Reserve(total, kTenMinutes * rate);  // the total may be a crafted one
 
     int holes = 0;
     int firstSection = -1;
@@ -62,7 +84,7 @@ Verdict DecodeOggVorbis(const std::string& path, const DecodeLimits& limits, Pcm
         }
         if (!builder.AppendPlanar(pcm, static_cast<std::size_t>(n), channels)) {
             ov_clear(&vf);
-            why = "too long to hold in memory";
+            why = kTooLong;
             return Verdict::Failed;
         }
     }
@@ -84,7 +106,14 @@ Verdict DecodeOggOpus(const std::string& path, const DecodeLimits& limits, Pcm& 
     out.rate = 48000;  // Opus always decodes at 48 kHz; its positions count at that rate
     out.channels = op_channel_count(of, -1) >= 2 ? 2 : 1;
     PcmBuilder builder(out, limits);
-    builder.Reserve(op_pcm_total(of, -1), kTenMinutes * 48000);
+    // As for Vorbis; opusfile sums the links, which all decode.
+    const std::int64_t total = op_pcm_total(of, -1);
+    if (!builder.Holds(total)) {
+        op_free(of);
+        why = kTooLong;
+        return Verdict::Failed;
+    }
+    builder.Reserve(total, kTenMinutes * 48000);
 
     std::vector<opus_int16> buf(5760 * 8);
     int holes = 0;
@@ -107,7 +136,7 @@ Verdict DecodeOggOpus(const std::string& path, const DecodeLimits& limits, Pcm& 
         }
         if (!builder.Append(buf.data(), static_cast<std::size_t>(n))) {
             op_free(of);
-            why = "too long to hold in memory";
+            why = kTooLong;
             return Verdict::Failed;
         }
     }

@@ -16,16 +16,30 @@ void PcmBuilder::Reserve(std::int64_t frames, std::int64_t cap) {
     if (n > 0) pcm_.samples.reserve(static_cast<std::size_t>(n));
 }
 
+bool PcmBuilder::Holds(std::int64_t frames) const {
+    return pcm_.channels > 0 && frames <= limits_.maxSamples / pcm_.channels;
+}
+
+bool PcmBuilder::Room(std::int64_t values) {
+    const std::int64_t need = std::int64_t(pcm_.samples.size()) + values;
+    if (need > limits_.maxSamples) return false;
+    const std::int64_t capacity = std::int64_t(pcm_.samples.capacity());
+    if (need > capacity) {
+        // The vector's own growth would double past the limit: up to twice the memory it allows.
+        pcm_.samples.reserve(static_cast<std::size_t>(std::min(std::max(need, capacity * 2), limits_.maxSamples)));
+    }
+    return true;
+}
+
 bool PcmBuilder::Append(const std::int16_t* frames, std::size_t count) {
     std::int64_t values = std::int64_t(count) * pcm_.channels;
-    if (std::int64_t(pcm_.samples.size()) + values > limits_.maxSamples) return false;
+    if (!Room(values)) return false;
     pcm_.samples.insert(pcm_.samples.end(), frames, frames + values);
     return true;
 }
 
 bool PcmBuilder::AppendFloat(const float* in, std::size_t count, int channels) {
-    std::int64_t values = std::int64_t(count) * pcm_.channels;
-    if (std::int64_t(pcm_.samples.size()) + values > limits_.maxSamples) return false;
+    if (!Room(std::int64_t(count) * pcm_.channels)) return false;
     for (std::size_t i = 0; i < count; ++i) {
         const float* f = in + i * channels;
         pcm_.samples.push_back(FloatToS16(f[0]));
@@ -35,8 +49,7 @@ bool PcmBuilder::AppendFloat(const float* in, std::size_t count, int channels) {
 }
 
 bool PcmBuilder::AppendPlanar(const float* const* planes, std::size_t count, int channels) {
-    std::int64_t values = std::int64_t(count) * pcm_.channels;
-    if (std::int64_t(pcm_.samples.size()) + values > limits_.maxSamples) return false;
+    if (!Room(std::int64_t(count) * pcm_.channels)) return false;
     const float* left = planes[0];
     const float* right = planes[channels > 1 ? 1 : 0];
     for (std::size_t i = 0; i < count; ++i) {

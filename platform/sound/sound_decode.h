@@ -37,6 +37,8 @@ public:
     PcmBuilder(Pcm& pcm, const DecodeLimits& limits) : pcm_(pcm), limits_(limits) {}
     // A guess of the length from a header: reserves at most what the limit and `cap` allow.
     void Reserve(std::int64_t frames, std::int64_t cap);
+    // Whether a sound of this many frames stays within the limit.
+    bool Holds(std::int64_t frames) const;
     // Appends interleaved frames of pcm.channels; false once the limit would be passed.
     bool Append(const std::int16_t* frames, std::size_t count);
     // Appends float frames with `channels` channels (kept: the first one or two).
@@ -44,9 +46,15 @@ public:
     bool AppendPlanar(const float* const* planes, std::size_t count, int channels);
 
 private:
+    // Makes room for `values` more, growing the buffer by doubling but never past the limit;
+    // false when they would pass it.
+    bool Room(std::int64_t values);
+
     Pcm& pcm_;
     const DecodeLimits& limits_;
 };
+
+inline constexpr char kTooLong[] = "too long to hold in memory";
 
 inline std::int16_t FloatToS16(float x) {
     float v = x * 32768.0f;

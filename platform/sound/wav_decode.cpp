@@ -131,7 +131,7 @@ Verdict DecodeWav(const std::string& path, const DecodeLimits& limits, Pcm& out,
     out.rate = static_cast<int>(fmt.rate);
     out.channels = fmt.channels >= 2 ? 2 : 1;
     if (frames * out.channels > limits.maxSamples) {
-        why = "too long to hold in memory";
+        why = kTooLong;
         return Verdict::Failed;
     }
     PcmBuilder builder(out, limits);
@@ -157,7 +157,7 @@ Verdict DecodeWav(const std::string& path, const DecodeLimits& limits, Pcm& out,
             for (std::size_t i = 0; i < got; ++i) lr[i] = lr[i * 2];
         }
         if (!builder.Append(lr.data(), got)) {
-            why = "too long to hold in memory";
+            why = kTooLong;
             return Verdict::Failed;
         }
         done += static_cast<std::int64_t>(got);

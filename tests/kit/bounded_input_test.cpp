@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/image/pixels.h"
+#include "platform/kit.h"
 #include "platform/movie/movie_decoder.h"
 #include "platform/sound/sound_decode.h"
 #include "tests/kit/core/temp_dir.h"
@@ -37,13 +38,18 @@ const RefusedFile kRefused[] = {
     {"sound", "wav_chunk_ffffffff.wav", "truncated"},
     {"sound", "wav_header_then_zeros.wav", "chunks"},
     {"sound", "mp3_claims_ten_days.mp3", "too long"},
+    {"sound", "vorbis_claims_three_hours.ogg", "too long"},
+    {"sound", "opus_claims_three_hours.opus", "too long"},
     {"picture", "png_8000x8000.png", "too short"},
     {"picture", "bmp_rle_16384x4096.bmp", "ends early"},
 };
 
 std::string Refusal(const RefusedFile& c) {
     const std::string path = Reproducer(c.target, c.file);
-    if (std::string(c.target) == "sound") return kit::DecodeSoundFile(path).error;
+    if (std::string(c.target) == "sound") {
+        kit::SoundDecodeResult sound = kit::DecodeSoundFile(path);
+        return sound.pcm ? "decoded" : sound.error;
+    }
     const std::string bytes = ReadAll(path);
     kit::Pixels pixels;
     std::string reason;
@@ -69,6 +75,78 @@ INSTANTIATE_TEST_SUITE_P(Files, RefusedInput, ::testing::ValuesIn(kRefused), [](
     std::string name = info.param.file;
     return name.substr(0, name.find('.'));
 });
+
+// Ogg files whose last page claims three hours: the kit refuses them with a log line naming the
+// file and the reason, before decoding.
+TEST(LongOggSounds, AreRefusedWithALogLine) {
+    for (const char* file : {"vorbis_claims_three_hours.ogg", "opus_claims_three_hours.opus"}) {
+        const std::string path = Reproducer("sound", file);
+        kit::ClearRecentLogLines();
+        EXPECT_EQ(LoadSoundFile(path.c_str(), 3, -1), -1) << file;
+        EXPECT_TRUE(sound_fixtures::LogMentions("Sound load failed: " + path + " (too long to hold in memory)"))
+            << file;
+    }
+}
+
+// MP3 frames with no header stating their length, which FFmpeg guesses from the bit rate of the
+// first frames, under a small limit (4M values, 190 s of the 22050 Hz mono tone) so the files stay
+// small. A lean intro of silent 8 kbit/s frames makes the guess four times too long: a real song
+// so made is decoded, while files truly past the limit are refused after their first minute.
+struct GuessedLength {
+    const char* name;
+    int leanSeconds;  // of silent 8 kbit/s frames first
+    int toneSeconds;  // then of the 32 kbit/s tone
+    bool refused;
+};
+void PrintTo(const GuessedLength& c, std::ostream* os) { *os << c.name; }
+
+const GuessedLength kGuessed[] = {  // the refused first
+    {"FarPastTheLimit", 0, 480, true},
+    {"JustPastTheLimit", 0, 240, true},
+    {"LeanIntroOfARealSong", 10, 120, false},
+};
+
+class GuessedLengthMp3 : public ::testing::TestWithParam<GuessedLength> {
+protected:
+    void SetUp() override {
+        const double frameSeconds = 576 / 22050.0;
+        const std::string tone = ReadAll(sound_fixtures::Media("tone_22050_mono.mp3")).substr(227);  // after the Info frame
+        std::string silent("\xFF\xF3\x10\xC0", 4);  // MPEG-2 layer III, 8 kbit/s, 22050 Hz, mono
+        silent.resize(26, '\0');                     // side information of an empty frame
+        std::string data;
+        for (int i = 0; i < int(GetParam().leanSeconds / frameSeconds); ++i) data += silent;
+        for (int i = 0; i < int(GetParam().toneSeconds / (41 * frameSeconds)); ++i) data += tone;
+        path_ = dir_.Write("guessed.mp3", data);
+        limits_.maxSamples = 4 << 20;
+    }
+    TempDir dir_;
+    std::string path_;
+    kit::DecodeLimits limits_;
+};
+
+TEST_P(GuessedLengthMp3, IsRefusedOnlyPastTheLimit) {
+    kit::SoundDecodeResult r = kit::DecodeSoundFile(path_, limits_);
+    if (GetParam().refused) {
+        EXPECT_FALSE(r.pcm);
+        EXPECT_NE(r.error.find("too long"), std::string::npos) << r.error;
+    } else {
+        ASSERT_TRUE(r.pcm) << r.error;
+        EXPECT_NEAR(double(r.pcm->Frames()) / r.pcm->rate, GetParam().leanSeconds + GetParam().toneSeconds, 3.0);
+    }
+}
+
+// Refused before its samples are held: far less memory than the limit's 8 MB.
+class RefusedGuessedLengthMp3 : public GuessedLengthMp3 {};
+
+TEST_P(RefusedGuessedLengthMp3, CostsLessThanTheLimit) {
+    if (!memory_cap::kAvailable) GTEST_SKIP() << "the sanitizers' shadow memory counts against the cap";
+    EXPECT_EQ(memory_cap::RunWithin(6LL << 20, [&] { return !kit::DecodeSoundFile(path_, limits_).pcm; }),
+              memory_cap::Outcome::Passed);
+}
+
+auto GuessName = [](const auto& info) { return std::string(info.param.name); };
+INSTANTIATE_TEST_SUITE_P(Files, GuessedLengthMp3, ::testing::ValuesIn(kGuessed), GuessName);
+INSTANTIATE_TEST_SUITE_P(Files, RefusedGuessedLengthMp3, ::testing::ValuesIn(kGuessed, kGuessed + 2), GuessName);
 
 // A 2 GB file of one MP3 frame and zeros, made sparse at run time: FFmpeg's reading is cut
 // short with a reason, as music and as a movie (a picture that is none opens as one).

@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <vector>
 
 #include "platform/kit.h"
 #include "platform/sound/sound_decode.h"
@@ -174,6 +175,23 @@ TEST(SoundDecode, SoundsLongerThanTheLimitAreRefused) {
     kit::SoundDecodeResult r = kit::DecodeSoundFile(path, small);
     EXPECT_FALSE(r.pcm);
     EXPECT_NE(r.error.find("too long"), std::string::npos) << r.error;
+}
+
+// The buffer grows by doubling, but never past the limit: 300, 600, then 1000, not 1200.
+TEST(SoundDecode, TheBufferNeverGrowsPastTheLimit) {
+    kit::DecodeLimits small;
+    small.maxSamples = 1000;
+    kit::Pcm pcm;
+    pcm.channels = 2;
+    kit::PcmBuilder builder(pcm, small);
+    const std::vector<std::int16_t> block(300, 7);
+    int appended = 0;
+    while (builder.Append(block.data(), block.size() / 2)) {
+        ++appended;
+        EXPECT_LE(pcm.samples.capacity(), 1000u) << "after " << appended;
+    }
+    EXPECT_EQ(appended, 3);
+    EXPECT_EQ(pcm.samples.size(), 900u);
 }
 
 TEST(SoundDecode, WaveFilesOfOtherCodingsAreLeftToFfmpeg) {

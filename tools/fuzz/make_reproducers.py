@@ -107,11 +107,32 @@ def theora_granule_near_2p63():
     return bytes(data)
 
 
+def ogg_claims_three_hours(name, rate):
+    """A small Ogg file whose last page is repeated, claiming a granule position three hours in
+    (a lone audio page would be read as a stream that starts late, not as a long one)."""
+    with open(os.path.join(ROOT, "tests", "data", "media", name), "rb") as f:
+        data = bytearray(f.read())
+    last = data.rfind(b"OggS")
+    segments = data[last + 26]
+    end = last + 27 + segments + sum(data[last + 27:last + 27 + segments])
+    page = bytearray(data[last:end])
+    data[last + 5] &= ~4  # no longer the end of the stream
+    struct.pack_into("<I", data, last + 22, 0)
+    struct.pack_into("<I", data, last + 22, ogg_crc(data[last:end]))
+    struct.pack_into("<q", page, 6, 3 * 3600 * rate)
+    struct.pack_into("<I", page, 18, struct.unpack_from("<I", page, 18)[0] + 1)
+    struct.pack_into("<I", page, 22, 0)
+    struct.pack_into("<I", page, 22, ogg_crc(page))
+    return bytes(data[:end] + page)
+
+
 def main():
     write("sound", "wav_block_align_65535.wav", wav_block_align_65535())
     write("sound", "wav_chunk_ffffffff.wav", wav_chunk_ffffffff())
     write("sound", "wav_header_then_zeros.wav", wav_header_then_zeros())
     write("sound", "mp3_claims_ten_days.mp3", mp3_claims_ten_days())
+    write("sound", "vorbis_claims_three_hours.ogg", ogg_claims_three_hours("tone_44100_stereo.ogg", 44100))
+    write("sound", "opus_claims_three_hours.opus", ogg_claims_three_hours("tone_48000_mono.opus", 48000))
     write("picture", "png_8000x8000.png", png_8000x8000())
     write("picture", "bmp_rle_16384x4096.bmp", bmp_rle_16384x4096())
     write("movie", "theora_granule_near_2p63.ogv", theora_granule_near_2p63())
