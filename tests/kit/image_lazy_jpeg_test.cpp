@@ -185,19 +185,6 @@ TEST_F(LazyJpegTest, DamagedFilesEitherFailAtLoadOrDecodeWhenDrawn) {
     EXPECT_GT(refused, 50);
 }
 
-// ThreadSanitizer's allocator ends the process when memory is refused, as the system's does not.
-#if defined(__SANITIZE_THREAD__)
-constexpr bool kAllocatorRefuses = false;
-#elif defined(__has_feature)
-#if __has_feature(thread_sanitizer)
-constexpr bool kAllocatorRefuses = false;
-#else
-constexpr bool kAllocatorRefuses = true;
-#endif
-#else
-constexpr bool kAllocatorRefuses = true;
-#endif
-
 // Loads and draws the picture at full size with room for the workers' stacks and libjpeg's
 // rows, not for the decoded picture; exits 0 when it loaded and the draw returned.
 void DrawWithLittleMemoryLeft(const std::string& path) {
@@ -212,7 +199,9 @@ void DrawWithLittleMemoryLeft(const std::string& path) {
 // A picture whose decoded pixels do not fit in the memory left fails when drawn, with a log
 // line, and the program goes on: the decode runs on a worker thread, where nothing may escape.
 TEST_F(LazyJpegTest, PictureTooLargeForTheMemoryLeftFailsWhenDrawnAndTheProgramGoesOn) {
-    if (!memory_cap::kAvailable || !kAllocatorRefuses) GTEST_SKIP() << "a sanitizer's memory cannot be capped";
+    if (!memory_cap::kAvailable || !memory_cap::kRefusalsReachTheProgram) {
+        GTEST_SKIP() << "a sanitizer's memory cannot be capped";
+    }
     // A fresh process, so the workers start under the cap.
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     StartKit(64, 64);
