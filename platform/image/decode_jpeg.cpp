@@ -2,6 +2,7 @@
 // back here instead, so every error is a failed load.
 #include <csetjmp>
 #include <cstdio>
+#include <new>
 #include <utility>
 
 #include <jpeglib.h>
@@ -49,8 +50,9 @@ void CmykToRgba(const std::uint8_t* cmyk, std::uint8_t* rgba, int width, bool in
     }
 }
 
-// Where decoded pixels go: asked once for a buffer of width x height x 4 bytes. Without one,
-// only the header is read.
+// Where decoded pixels go: asked once for a buffer of width x height x 4 bytes, null when the
+// memory for it is refused (nothing may be thrown through libjpeg). Without one, only the
+// header is read.
 using Allocate = std::uint8_t* (*)(void* context, int width, int height);
 
 // Decodes at 1/`denominator` of the full size, 4 bytes a pixel in R, G, B, A order or, with
@@ -95,7 +97,12 @@ bool DecodeInto(const std::uint8_t* d, std::size_t n, int denominator, bool bgra
     *height = static_cast<int>(cinfo.output_height);
     std::size_t stride = static_cast<std::size_t>(*width) * 4;
     std::uint8_t* pixels = allocate(context, *width, *height);
-    if (cmyk) row = new std::uint8_t[stride];
+    if (cmyk) row = new (std::nothrow) std::uint8_t[stride];
+    if (pixels == nullptr || (cmyk && row == nullptr)) {
+        std::snprintf(message, JMSG_LENGTH_MAX, "out of memory for %dx%d pixels", *width, *height);
+        jpeg_destroy_decompress(&cinfo);
+        return false;
+    }
     while (cinfo.output_scanline < cinfo.output_height && !errors.endedEarly) {
         std::uint8_t* target = pixels + stride * cinfo.output_scanline;
         JSAMPROW rows[1] = {cmyk ? row : target};
@@ -138,7 +145,8 @@ bool DecodeJpegScaled(const std::uint8_t* d, std::size_t n, int denominator, Arg
     ArgbPixels pixels;
     Allocate allocate = [](void* context, int w, int h) {
         auto* p = static_cast<ArgbPixels*>(context);
-        p->data.reset(new std::uint8_t[static_cast<std::size_t>(w) * h * 4]);  // not cleared: all is written
+        // Not cleared: all is written.
+        p->data.reset(new (std::nothrow) std::uint8_t[static_cast<std::size_t>(w) * h * 4]);
         return p->data.get();
     };
     if (!Finish(DecodeInto(d, n, denominator, true, allocate, &pixels, &pixels.width, &pixels.height, reason, message),
@@ -156,7 +164,11 @@ bool DecodeJpeg(const std::uint8_t* d, std::size_t n, Pixels* out, std::string* 
     Pixels pixels;
     Allocate allocate = [](void* context, int w, int h) {
         auto* p = static_cast<Pixels*>(context);
-        p->rgba.resize(static_cast<std::size_t>(w) * h * 4);
+        try {
+            p->rgba.resize(static_cast<std::size_t>(w) * h * 4);
+        } catch (const std::bad_alloc&) {
+            return static_cast<std::uint8_t*>(nullptr);
+        }
         return p->rgba.data();
     };
     if (!Finish(DecodeInto(d, n, 1, false, allocate, &pixels, &pixels.width, &pixels.height, reason, message), message,

@@ -5,9 +5,10 @@
 #include <deque>
 #include <fstream>
 #include <iterator>
-#include <mutex>
-#include <thread>
 #include <map>
+#include <mutex>
+#include <new>
+#include <thread>
 #include <vector>
 
 #include "platform/core/kit_state.h"
@@ -96,10 +97,7 @@ private:
             lock.unlock();
             ArgbPixels pixels;
             std::string reason;
-            std::vector<std::uint8_t> bytes;
-            bool ok = ReadWhole(job->file, &bytes);
-            if (!ok) reason = "the file cannot be read again";
-            ok = ok && DecodeJpegScaled(bytes.data(), bytes.size(), denominator, &pixels, &reason);
+            bool ok = Decode(*job, denominator, &pixels, &reason);
             lock.lock();
             std::size_t expected = BytesAt(job->width, job->height, denominator);
             if (job->released || !ok) {
@@ -112,6 +110,22 @@ private:
                 job->state = DeferredJpeg::State::Done;
             }
             done.notify_all();
+        }
+    }
+
+    // Runs on a detached worker, where an exception would end the process: memory refused
+    // for the file or the pixels fails this picture only.
+    static bool Decode(const DeferredJpeg& job, int denominator, ArgbPixels* pixels, std::string* reason) {
+        try {
+            std::vector<std::uint8_t> bytes;
+            if (!ReadWhole(job.file, &bytes)) {
+                *reason = "the file cannot be read again";
+                return false;
+            }
+            return DecodeJpegScaled(bytes.data(), bytes.size(), denominator, pixels, reason);
+        } catch (const std::bad_alloc&) {
+            *reason = "out of memory";
+            return false;
         }
     }
 

@@ -1,6 +1,7 @@
 // JPEG pictures decoded when drawn: drawn small or large they show the same picture, their
 // memory stays within the budget, and releasing them while decodes are under way is safe.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -10,6 +11,7 @@
 #include "platform/core/log_lines.h"
 #include "platform/image/decode_pool.h"
 #include "tests/kit/draw_headless.h"
+#include "tests/kit/memory_cap.h"
 
 namespace {
 
@@ -181,6 +183,40 @@ TEST_F(LazyJpegTest, DamagedFilesEitherFailAtLoadOrDecodeWhenDrawn) {
     // Both outcomes occur, so the table exercises both.
     EXPECT_GT(loaded, 50);
     EXPECT_GT(refused, 50);
+}
+
+// Loads and draws the picture at full size with room for the workers' stacks and libjpeg's
+// rows, not for the decoded picture; exits 0 when it loaded and the draw returned.
+void DrawWithLittleMemoryLeft(const std::string& path) {
+    rlim_t cap = static_cast<rlim_t>(memory_cap::DataSegmentBytes() + (160LL << 20));
+    rlimit limit{cap, cap};
+    setrlimit(RLIMIT_DATA, &limit);
+    ImageHandle h = LoadImageFile(path.c_str(), 0);
+    int drawn = DrawImageStretched(0, 0, 8192, 8192, h, 0);
+    std::_Exit(h >= 0 && drawn == 0 ? 0 : 1);
+}
+
+// A picture whose decoded pixels do not fit in the memory left fails when drawn, with a log
+// line, and the program goes on: the decode runs on a worker thread, where nothing may escape.
+TEST_F(LazyJpegTest, PictureTooLargeForTheMemoryLeftFailsWhenDrawnAndTheProgramGoesOn) {
+    if (!memory_cap::kAvailable || !memory_cap::kRefusalsReachTheProgram) {
+        GTEST_SKIP() << "a sanitizer's memory cannot be capped";
+    }
+    // A fresh process, so the workers start under the cap.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    StartKit(64, 64);
+    // 8192 x 8192 in its header (256 MB decoded), a few bytes of picture data that end at a marker:
+    // it loads, and its decode would succeed with the memory for it.
+    std::string bytes = fixtures::Jpeg(fixtures::Solid(8, 8, 0x808080FF), 90);
+    std::size_t sof = bytes.find("\xFF\xC0");
+    ASSERT_NE(sof, std::string::npos);
+    for (std::size_t i = sof + 5; i < sof + 9; i += 2) {
+        bytes[i] = '\x20';
+        bytes[i + 1] = '\x00';
+    }
+    std::string path = dir_.Write("large.jpg", bytes);
+    EXPECT_EXIT(DrawWithLittleMemoryLeft(path), ::testing::ExitedWithCode(0),
+                "Image decode failed: .*large\\.jpg .*out of memory");
 }
 
 }  // namespace

@@ -13,16 +13,24 @@
 
 namespace memory_cap {
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kAvailable = false;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
+#if defined(__has_feature)
+#define MEMORY_CAP_HAS_FEATURE(x) __has_feature(x)
+#else
+#define MEMORY_CAP_HAS_FEATURE(x) 0
+#endif
+
+#if defined(__SANITIZE_ADDRESS__) || MEMORY_CAP_HAS_FEATURE(address_sanitizer)
 constexpr bool kAvailable = false;
 #else
 constexpr bool kAvailable = true;
 #endif
+
+// ThreadSanitizer's allocator ends the process when memory is refused; the system's lets the
+// program see the refusal.
+#if defined(__SANITIZE_THREAD__) || MEMORY_CAP_HAS_FEATURE(thread_sanitizer)
+constexpr bool kRefusalsReachTheProgram = false;
 #else
-constexpr bool kAvailable = true;
+constexpr bool kRefusalsReachTheProgram = true;
 #endif
 
 inline long long DataSegmentBytes() {
