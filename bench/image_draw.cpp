@@ -45,7 +45,11 @@ std::vector<std::uint8_t> Picture(int seed, int channels) {
 void MakeFiles() {
     if (!folder.empty()) return;
     char pattern[] = "/tmp/sorvik-bench-images-XXXXXX";
-    folder = mkdtemp(pattern);
+    if (mkdtemp(pattern) == nullptr) {
+        std::perror("mkdtemp");
+        std::exit(1);
+    }
+    folder = pattern;
     std::vector<std::vector<std::uint8_t>> encoded;
     for (int seed = 0; seed < 8; ++seed) {
         std::vector<std::uint8_t> jpeg;

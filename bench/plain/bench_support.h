@@ -42,7 +42,11 @@ inline std::string Library() {
 // directory moves there, as the program runs in its own folder.
 inline std::string RunFolder(const std::string& settings) {
     char pattern[] = "/tmp/sorvik-bench-XXXXXX";
-    std::string folder = mkdtemp(pattern);
+    if (mkdtemp(pattern) == nullptr) {
+        std::perror("mkdtemp");
+        std::exit(1);
+    }
+    std::string folder = pattern;
     fs::copy(SORVIK_RUN_DIR, folder, fs::copy_options::recursive);
     std::ofstream(folder + "/config.ini") << settings;
     return folder;

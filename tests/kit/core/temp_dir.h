@@ -1,6 +1,8 @@
 // A temporary folder for one test, removed with everything in it at the end.
 #pragma once
 
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -9,8 +11,12 @@ class TempDir {
 public:
     TempDir() {
         char pattern[] = "/tmp/sorvik-test-XXXXXX";
-        const char* made = mkdtemp(pattern);
-        path_ = made ? made : "/tmp";
+        // Without a folder of its own the destructor would empty whatever path it fell back to.
+        if (mkdtemp(pattern) == nullptr) {
+            std::perror("mkdtemp");
+            std::abort();
+        }
+        path_ = pattern;
     }
     ~TempDir() {
         std::error_code ec;
