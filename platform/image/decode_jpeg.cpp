@@ -100,6 +100,7 @@ bool DecodeInto(const std::uint8_t* d, std::size_t n, int denominator, bool bgra
     if (cmyk) row = new (std::nothrow) std::uint8_t[stride];
     if (pixels == nullptr || (cmyk && row == nullptr)) {
         std::snprintf(message, JMSG_LENGTH_MAX, "out of memory for %dx%d pixels", *width, *height);
+        delete[] row;
         jpeg_destroy_decompress(&cinfo);
         return false;
     }
