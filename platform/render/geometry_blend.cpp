@@ -14,6 +14,7 @@
 #endif
 
 #include "platform/core/kit_state.h"
+#include "platform/render/plain_texture.h"
 
 namespace kit {
 namespace {
@@ -153,17 +154,10 @@ bool BlendGeometryInSoftware(SDL_Texture* texture, const SDL_Vertex* vertices, i
     if (done) {
         SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
         SDL_SetRenderDrawColor(r, 0, 0, 0, 0);
-        SDL_BlendMode blend = SDL_BLENDMODE_NONE;
-        Uint8 alphaMod = 255;
-        SDL_GetTextureBlendMode(texture, &blend);
-        SDL_GetTextureAlphaMod(texture, &alphaMod);
-        SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
-        SDL_SetTextureAlphaMod(texture, 255);
+        PlainTexture plain(texture);
         done = SDL_RenderFillRect(r, &area) == 0 &&
                SDL_RenderGeometry(r, texture, moved.data(), vertexCount, indices, indexCount) == 0 &&
                SDL_RenderReadPixels(r, &area, SDL_PIXELFORMAT_ARGB8888, sampled.data(), w * 4) == 0;
-        SDL_SetTextureBlendMode(texture, blend);
-        SDL_SetTextureAlphaMod(texture, alphaMod);
     }
     BindCurrentTarget();
     if (!done) return false;
