@@ -33,6 +33,8 @@ struct Video {
     bool bilinear = false;
     int blendMode = 0;
     int blendParam = 255;
+    bool software = false;              // SDL's software renderer draws
+    SDL_Texture* scratch = nullptr;     // a target for drawing in steps, grown as needed
 };
 
 Settings& GetSettings();

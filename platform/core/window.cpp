@@ -78,6 +78,7 @@ void TearDown() {
     ImagesReleaseAll();
     if (v.backBuffer != nullptr) SDL_DestroyTexture(v.backBuffer);
     if (v.visible != nullptr) SDL_DestroyTexture(v.visible);
+    if (v.scratch != nullptr) SDL_DestroyTexture(v.scratch);
     if (v.renderer != nullptr) SDL_DestroyRenderer(v.renderer);
     if (v.window != nullptr) SDL_DestroyWindow(v.window);
     v = Video{};
@@ -262,6 +263,7 @@ int InitializePlatform() {
     kit::BindCurrentTarget();
     SDL_RendererInfo info{};
     SDL_GetRendererInfo(v.renderer, &info);
+    v.software = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
     kit::Log("Video driver %s, renderer %s, window %dx%d%s, vsync %s", SDL_GetCurrentVideoDriver(),
              info.name, w, h, s.windowed ? "" : " full screen", s.vsync ? "on" : "off");
     kit::up = true;

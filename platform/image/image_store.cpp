@@ -4,6 +4,7 @@
 
 #include "platform/core/kit_state.h"
 #include "platform/core/subsystems.h"
+#include "platform/render/plain_texture.h"
 
 namespace kit {
 namespace {
@@ -58,16 +59,12 @@ bool Stretch(StretchCache& s, SDL_Texture* from) {
         stretchedBytes += Bytes(s.width, s.height);
     }
     // The plain stretch: what a blended or translucent draw blends is the stretched picture.
-    SDL_BlendMode blend = SDL_BLENDMODE_NONE;
-    Uint8 alpha = 255;
-    SDL_GetTextureBlendMode(from, &blend);
-    SDL_GetTextureAlphaMod(from, &alpha);
-    SDL_SetTextureBlendMode(from, SDL_BLENDMODE_NONE);
-    SDL_SetTextureAlphaMod(from, 255);
     SDL_Rect whole{0, 0, s.width, s.height};
-    bool done = SDL_SetRenderTarget(renderer, s.texture) == 0 && SDL_RenderCopy(renderer, from, &s.source, &whole) == 0;
-    SDL_SetTextureBlendMode(from, blend);
-    SDL_SetTextureAlphaMod(from, alpha);
+    bool done = false;
+    {
+        PlainTexture plain(from);
+        done = SDL_SetRenderTarget(renderer, s.texture) == 0 && SDL_RenderCopy(renderer, from, &s.source, &whole) == 0;
+    }
     BindCurrentTarget();
     if (!done) s.Drop();
     return done;

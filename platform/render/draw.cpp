@@ -7,6 +7,7 @@
 
 #include "platform/core/kit_state.h"
 #include "platform/image/image_store.h"
+#include "platform/render/geometry_blend.h"
 #include "platform/kit.h"
 
 namespace {
@@ -160,7 +161,8 @@ int DrawImageQuad(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4
     float v1 = static_cast<float>(source.y + source.h) / th;
     // The opacity goes into the vertices; geometry leaves the texture's alpha modulation alone.
     Uint8 alpha = Opacity();
-    PrepareTexture(texture, Blends(picture.opaque, useAlpha, alpha), alpha);
+    bool blend = Blends(picture.opaque, useAlpha, alpha);
+    PrepareTexture(texture, blend, alpha);
     SDL_Color c{255, 255, 255, alpha};
     auto vertex = [&](float x, float y, float u, float v) { return SDL_Vertex{{x, y}, c, {u, v}}; };
     // Four triangles around the centre rather than two: SDL's software renderer takes two
@@ -174,5 +176,6 @@ int DrawImageQuad(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4
     };
     const int triangles[12] = {4, 0, 1, 4, 1, 2, 4, 2, 3, 4, 3, 0};
     kit::BindCurrentTarget();
+    if (blend && kit::BlendGeometryInSoftware(texture, corners, 5, triangles, 12, alpha)) return 0;
     return SDL_RenderGeometry(kit::GetVideo().renderer, texture, corners, 5, triangles, 12) == 0 ? 0 : -1;
 }

@@ -1,0 +1,172 @@
+// Blended textured triangles for SDL's software renderer. It blends them pixel by pixel
+// through its generic format-agnostic path, several times slower than the rest of a draw;
+// here it samples the picture with its plain copy instead and the blend, the same arithmetic,
+// is done over the rows of the area the triangles cover.
+#include "platform/render/geometry_blend.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include "platform/core/kit_state.h"
+#include "platform/render/plain_texture.h"
+
+namespace kit {
+namespace {
+
+// The renderer places each vertex on the whole pixel its coordinates truncate to.
+int Whole(float f) { return static_cast<int>(f); }
+
+long long Cross(int ax, int ay, int bx, int by, int px, int py) {
+    return static_cast<long long>(bx - ax) * (py - ay) - static_cast<long long>(by - ay) * (px - ax);
+}
+
+// Whether the fan's triangles around `vertices[0]` cover each pixel at most once: the
+// outline is convex and the centre lies strictly inside it. Overlapping triangles would be
+// blended twice by the renderer but sampled once here.
+bool FanCoversOnce(const SDL_Vertex* vertices, const int* indices, int indexCount) {
+    int centre = indices[0];
+    int sign = 0;
+    for (int i = 0; i < indexCount; i += 3) {
+        if (indices[i] != centre || indices[(i + 4) % indexCount] != indices[i + 2]) return false;
+        const SDL_FPoint& a = vertices[indices[i + 1]].position;
+        const SDL_FPoint& b = vertices[indices[i + 2]].position;
+        const SDL_FPoint& c = vertices[centre].position;
+        long long side = Cross(Whole(a.x), Whole(a.y), Whole(b.x), Whole(b.y), Whole(c.x), Whole(c.y));
+        int s = side > 0 ? 1 : side < 0 ? -1 : 0;
+        if (s == 0 || (sign != 0 && s != sign)) return false;
+        sign = s;
+        // Each outline edge must keep the next corner on the same side as the centre.
+        const SDL_FPoint& n = vertices[indices[(i + 5) % indexCount]].position;
+        long long turn = Cross(Whole(a.x), Whole(a.y), Whole(b.x), Whole(b.y), Whole(n.x), Whole(n.y));
+        if ((turn > 0 ? 1 : turn < 0 ? -1 : 0) == -s) return false;
+    }
+    return sign != 0;
+}
+
+// A target at least `w` x `h` pixels, kept between draws.
+SDL_Texture* Scratch(int w, int h) {
+    Video& v = GetVideo();
+    int tw = 0;
+    int th = 0;
+    if (v.scratch != nullptr) SDL_QueryTexture(v.scratch, nullptr, nullptr, &tw, &th);
+    if (tw >= w && th >= h) return v.scratch;
+    if (v.scratch != nullptr) SDL_DestroyTexture(v.scratch);
+    v.scratch = SDL_CreateTexture(v.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, std::max(w, tw),
+                                  std::max(h, th));
+    return v.scratch;
+}
+
+// x / 255 for x up to 255 * 255, without a division.
+inline std::uint32_t Div255(std::uint32_t x) { return (x + 1 + (x >> 8)) >> 8; }
+
+// The renderer's blend of sampled pixels over target pixels, both 0xAARRGGBB: the opacity
+// scales the picture's alpha, the colour is weighted by it and the target keeps the rest,
+// each step rounded down. Full and no alpha need no cases of their own: the steps then give
+// the picture's pixel and the target's.
+void BlendRow(const std::uint32_t* src, std::uint32_t* dst, std::size_t count, std::uint32_t opacity) {
+    std::size_t i = 0;
+#if defined(__SSE2__)
+    // Four pixels at a time, each channel in a 16-bit lane: no product exceeds 255 * 255.
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i one = _mm_set1_epi16(1);
+    const __m128i full = _mm_set1_epi16(255);
+    const __m128i alphaLanes = _mm_set_epi16(255, 0, 0, 0, 255, 0, 0, 0);
+    const __m128i scale = _mm_set1_epi16(static_cast<short>(opacity));
+    auto div255 = [&](__m128i x) { return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(x, one), _mm_srli_epi16(x, 8)), 8); };
+    auto blend = [&](__m128i s, __m128i d) {
+        __m128i a = _mm_shufflehi_epi16(_mm_shufflelo_epi16(s, _MM_SHUFFLE(3, 3, 3, 3)), _MM_SHUFFLE(3, 3, 3, 3));
+        __m128i sa = div255(_mm_mullo_epi16(a, scale));
+        __m128i keep = _mm_sub_epi16(full, sa);
+        // The alpha lane takes the scaled alpha itself: 255 weighted by it.
+        __m128i weighted = div255(_mm_mullo_epi16(_mm_or_si128(s, alphaLanes), sa));
+        return _mm_add_epi16(weighted, div255(_mm_mullo_epi16(keep, d)));
+    };
+    for (; i + 4 <= count; i += 4) {
+        __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
+        __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + i));
+        __m128i low = blend(_mm_unpacklo_epi8(s, zero), _mm_unpacklo_epi8(d, zero));
+        __m128i high = blend(_mm_unpackhi_epi8(s, zero), _mm_unpackhi_epi8(d, zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), _mm_packus_epi16(low, high));
+    }
+#endif
+    for (; i < count; ++i) {
+        std::uint32_t s = src[i];
+        std::uint32_t d = dst[i];
+        std::uint32_t sa = Div255((s >> 24) * opacity);
+        std::uint32_t keep = 255 - sa;
+        std::uint32_t r = Div255(((s >> 16) & 0xFF) * sa) + Div255(keep * ((d >> 16) & 0xFF));
+        std::uint32_t g = Div255(((s >> 8) & 0xFF) * sa) + Div255(keep * ((d >> 8) & 0xFF));
+        std::uint32_t b = Div255((s & 0xFF) * sa) + Div255(keep * (d & 0xFF));
+        std::uint32_t a = sa + Div255(keep * (d >> 24));
+        dst[i] = (a << 24) | (r << 16) | (g << 8) | b;
+    }
+}
+
+}  // namespace
+
+bool BlendGeometryInSoftware(SDL_Texture* texture, const SDL_Vertex* vertices, int vertexCount, const int* indices,
+                             int indexCount, Uint8 opacity) {
+    Video& v = GetVideo();
+    // Four triangles at most: a fan of more could wind round its centre twice.
+    if (!v.software || indexCount < 9 || indexCount > 12 || indexCount % 3 != 0) return false;
+    int left = v.width;
+    int top = v.height;
+    int right = 0;
+    int bottom = 0;
+    for (int i = 0; i < vertexCount; ++i) {
+        const SDL_FPoint& p = vertices[i].position;
+        // Off the target the renderer clips, and a negative coordinate truncates upwards.
+        if (!(p.x >= 0 && p.y >= 0 && p.x <= v.width && p.y <= v.height)) return false;
+        left = std::min(left, Whole(p.x));
+        top = std::min(top, Whole(p.y));
+        right = std::max(right, Whole(p.x));
+        bottom = std::max(bottom, Whole(p.y));
+    }
+    if (!FanCoversOnce(vertices, indices, indexCount)) return false;
+    int w = std::min(right + 1, v.width) - left;
+    int h = std::min(bottom + 1, v.height) - top;
+    if (w <= 0 || h <= 0) return true;
+    SDL_Texture* scratch = Scratch(w, h);
+    if (scratch == nullptr) return false;
+
+    // The picture's plain copy through the same triangles, moved by whole pixels, samples the
+    // same texels; what they leave uncovered stays transparent and blends to nothing.
+    std::vector<SDL_Vertex> moved(vertices, vertices + vertexCount);
+    for (SDL_Vertex& m : moved) {
+        m.position.x -= static_cast<float>(left);
+        m.position.y -= static_cast<float>(top);
+        m.color = SDL_Color{255, 255, 255, 255};
+    }
+    SDL_Renderer* r = v.renderer;
+    SDL_Rect area{0, 0, w, h};
+    SDL_Rect onTarget{left, top, w, h};
+    static std::vector<std::uint32_t> sampled;
+    static std::vector<std::uint32_t> under;
+    sampled.resize(static_cast<std::size_t>(w) * h);
+    under.resize(sampled.size());
+    bool done = SDL_SetRenderTarget(r, scratch) == 0;
+    if (done) {
+        SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(r, 0, 0, 0, 0);
+        PlainTexture plain(texture);
+        done = SDL_RenderFillRect(r, &area) == 0 &&
+               SDL_RenderGeometry(r, texture, moved.data(), vertexCount, indices, indexCount) == 0 &&
+               SDL_RenderReadPixels(r, &area, SDL_PIXELFORMAT_ARGB8888, sampled.data(), w * 4) == 0;
+    }
+    BindCurrentTarget();
+    if (!done) return false;
+    if (SDL_RenderReadPixels(r, &onTarget, SDL_PIXELFORMAT_ARGB8888, under.data(), w * 4) != 0) return false;
+    BlendRow(sampled.data(), under.data(), under.size(), opacity);
+    // The blended area goes back as a plain copy.
+    if (SDL_UpdateTexture(scratch, &area, under.data(), w * 4) != 0) return false;
+    SDL_SetTextureBlendMode(scratch, SDL_BLENDMODE_NONE);
+    return SDL_RenderCopy(r, scratch, &area, &onTarget) == 0;
+}
+
+}  // namespace kit

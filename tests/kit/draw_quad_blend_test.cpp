@@ -1,0 +1,96 @@
+// Blended quads on the software renderer are blended by the kit rather than by SDL's own
+// geometry path: every pixel, alpha included, must be what SDL's path gives.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <ostream>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "tests/kit/draw_headless.h"
+
+namespace {
+
+constexpr int kWidth = 160;
+constexpr int kHeight = 120;
+
+// Pixels of every colour and alpha, transparent and opaque ones among them.
+kit::Pixels Noise(int width, int height, std::uint32_t seed) {
+    kit::Pixels p{width, height, std::vector<std::uint8_t>(static_cast<std::size_t>(width) * height * 4)};
+    for (std::uint8_t& b : p.rgba) {
+        seed = seed * 1664525u + 1013904223u;
+        b = static_cast<std::uint8_t>(seed >> 24);
+    }
+    for (std::size_t i = 3; i < p.rgba.size(); i += 16) p.rgba[i] = 0;
+    for (std::size_t i = 7; i < p.rgba.size(); i += 16) p.rgba[i] = 255;
+    return p;
+}
+
+struct Quad {
+    const char* name;
+    int x[4];
+    int y[4];
+    bool kitBlends;  // false: left to SDL
+};
+
+void PrintTo(const Quad& q, std::ostream* os) { *os << q.name; }
+
+const Quad kQuads[] = {
+    {"Upright", {10, 90, 90, 10}, {10, 10, 50, 50}, true},
+    {"Mirrored", {100, 20, 20, 100}, {10, 10, 60, 60}, true},
+    {"MirroredUnscaled", {57, 20, 20, 57}, {70, 70, 93, 93}, true},
+    {"Flipped", {20, 57, 57, 20}, {93, 93, 70, 70}, true},
+    {"Turned", {30, 110, 95, 15}, {20, 50, 90, 60}, true},
+    {"Thin", {10, 150, 150, 10}, {100, 102, 105, 103}, true},
+    {"CentreOnAnEdge", {10, 150, 150, 10}, {100, 102, 103, 101}, false},
+    {"WholeTarget", {0, 160, 160, 0}, {0, 0, 120, 120}, true},
+    {"ReachingOff", {-20, 60, 60, -20}, {10, 10, 50, 50}, false},
+    {"Crossed", {10, 90, 90, 10}, {10, 50, 10, 50}, false},
+};
+
+class QuadBlendTest : public HeadlessKit, public ::testing::WithParamInterface<std::tuple<Quad, int>> {
+protected:
+    // The back buffer after the background and the quad at the case's opacity.
+    std::vector<std::uint32_t> Draw(ImageHandle background, ImageHandle picture) {
+        const auto& [q, opacity] = GetParam();
+        SetBlendState(0, 0);
+        EXPECT_EQ(DrawImageStretched(0, 0, kWidth, kHeight, background, 0), 0);
+        SetBlendState(opacity == 255 ? 0 : 1, opacity);
+        EXPECT_EQ(DrawImageQuad(q.x[0], q.y[0], q.x[1], q.y[1], q.x[2], q.y[2], q.x[3], q.y[3], picture, 1), 0);
+        SetBlendState(0, 0);
+        return Frame();
+    }
+};
+
+TEST_P(QuadBlendTest, GivesSdlsPixels) {
+    StartKit(kWidth, kHeight);
+    ImageHandle background = Load(Noise(kWidth, kHeight, 7), "background.png");
+    ImageHandle picture = Load(Noise(37, 23, 11), "picture.png");
+    ASSERT_GE(background, 0);
+    ASSERT_GE(picture, 0);
+    kit::Video& v = kit::GetVideo();
+    ASSERT_TRUE(v.software);
+
+    v.software = false;  // SDL's own geometry draw
+    std::vector<std::uint32_t> want = Draw(background, picture);
+    v.software = true;
+    ASSERT_EQ(v.scratch, nullptr);
+    std::vector<std::uint32_t> got = Draw(background, picture);
+    EXPECT_EQ(v.scratch != nullptr, std::get<0>(GetParam()).kitBlends);
+
+    SetBlendState(0, 0);
+    ASSERT_EQ(DrawImageStretched(0, 0, kWidth, kHeight, background, 0), 0);
+    ASSERT_NE(want, Frame()) << "the quad drew nothing";
+    for (std::size_t i = 0; i < want.size(); ++i) {
+        ASSERT_EQ(got[i], want[i]) << "pixel " << i % kWidth << "," << i / kWidth;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Quads, QuadBlendTest, ::testing::Combine(::testing::ValuesIn(kQuads), ::testing::Values(255, 128, 77)),
+                         [](const auto& info) {
+                             return std::string(std::get<0>(info.param).name) + "Opacity" +
+                                    std::to_string(std::get<1>(info.param));
+                         });
+
+}  // namespace
