@@ -81,7 +81,8 @@ void PlayFromMeasure() {
     const int target = (m - 1) * 1440;
     const int k = TempoRecordAt(target);
     // Without a usable tempo there is no time for the measure: start from the top instead.
-    if (k < 0 || !(tempoTable[k].bpm > 0) || !std::isfinite(tempoTable[k].bpm) || !std::isfinite(tempoTable[k].timeMs)) {
+    if (k < 0 || !(tempoTable[k].bpm > 0) || !std::isfinite(tempoTable[k].bpm) ||
+        !std::isfinite(tempoTable[k].timeMs)) {
         StartFromTheTop();
         return;
     }

@@ -66,9 +66,12 @@ std::string FileSafeTitle(const std::string& title) {
 
 void HandleOptionKeys(const char* keys) {
     static const OptionKey options[] = {
-        {&optDrawHeader, "Option 1 [Draw Header]"},   {&optBlind, "Option 2 [Blind Option]"},
-        {&optBomb, "Option 3 [Bomb]"},                {&optHandclap, "Option 4 [Handclap]"},
-        {&optDeleteObject, "Option 5 [Delete Object]"}, {&optDrawFps, "Option 6 [Draw FPS]"},
+        {&optDrawHeader, "Option 1 [Draw Header]"},
+        {&optBlind, "Option 2 [Blind Option]"},
+        {&optBomb, "Option 3 [Bomb]"},
+        {&optHandclap, "Option 4 [Handclap]"},
+        {&optDeleteObject, "Option 5 [Delete Object]"},
+        {&optDrawFps, "Option 6 [Draw FPS]"},
     };
     if (optionKeyLatch == 0) {
         for (int i = 0; i < 6; ++i) {

@@ -1,7 +1,7 @@
 // One 1080p movie frame from the decoder to a streaming texture: decoding, colour conversion
 // to BGRA and the upload, for H.264 (FFmpeg) and Theora.
-#include <benchmark/benchmark.h>
 #include <SDL.h>
+#include <benchmark/benchmark.h>
 
 #include <vector>
 
@@ -28,8 +28,7 @@ void FrameToTexture(benchmark::State& state, const char* file, bool theora) {
     SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, 0);
     const int w = decoder->Width();
     const int h = decoder->Height();
-    SDL_Texture* texture =
-        SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, w, h);
+    SDL_Texture* texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, w, h);
     std::vector<std::uint8_t> bgra(kit::FrameBufferBytes(w, h));
     for (auto _ : state) {
         kit::MovieDecoder::Item item;

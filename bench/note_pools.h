@@ -17,8 +17,8 @@ inline void FillPool(const char* const* sequences, int count) {
         for (int k = 1; sequence[k - 1] != '\0' && slot < kNoteCount; ++k) {
             if (sequence[k - 1] == '0') continue;
             Note& note = notes[slot++];
-            note = Note{lane, measure, std::string(1, sequence[k - 1]), 16, k, 96 * (k - 1) + 1440 * (measure - 1),
-                        0, 0, 1, 0};
+            note = Note{
+                lane, measure, std::string(1, sequence[k - 1]), 16, k, 96 * (k - 1) + 1440 * (measure - 1), 0, 0, 1, 0};
         }
     }
     for (int k = 0; k < kTempoCount; ++k) tempoTable[k].bpm = -1.0;

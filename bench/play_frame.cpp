@@ -18,7 +18,7 @@
 
 namespace {
 
-const char* const kMixed[] = {"1111111111111111", "2000000030000000", "R0000000s0000000", "G000g000G000g000",
+const char* const kMixed[] = {"1111111111111111",  "2000000030000000", "R0000000s0000000", "G000g000G000g000",
                               "40505050506000000", "7abcdefzABCDEFZ1", "X000000x00000000", "S0000006000000000"};
 // Repeat starts whose lines find no end: every start walks the rest of the pool.
 const char* const kOpenRepeats[] = {"4555555555555555"};

@@ -53,8 +53,9 @@ int Standard(const char* self) {
     std::ifstream mp3(std::string(SORVIK_TEST_DATA) + "/media/tone_22050_mono.mp3", std::ios::binary);
     std::string frame(4096, '\0');
     mp3.read(frame.data(), std::streamsize(frame.size()));
-    static const char kWav[] = "RIFF\xf8\xff\xff\xffWAVEfmt \x10\0\0\0\x01\0\x02\0\x44\xac\0\0\x10\xb1\x02\0\x04\0\x10\0"
-                               "data\xf0\xff\xff\xff";
+    static const char kWav[] =
+        "RIFF\xf8\xff\xff\xffWAVEfmt \x10\0\0\0\x01\0\x02\0\x44\xac\0\0\x10\xb1\x02\0\x04\0\x10\0"
+        "data\xf0\xff\xff\xff";
     const std::string wav(kWav, sizeof kWav - 1);
     const long long size = 2LL << 30;
     WriteSparse(dir + "/frame_then_zeros.mp3", frame, size);
@@ -121,7 +122,8 @@ std::string Load(const std::string& kind, const std::string& path) {
             std::string data{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
             kit::Pixels pixels;
             std::string reason;
-            auto r = kit::DecodePicture(reinterpret_cast<const std::uint8_t*>(data.data()), data.size(), &pixels, &reason);
+            auto r =
+                kit::DecodePicture(reinterpret_cast<const std::uint8_t*>(data.data()), data.size(), &pixels, &reason);
             outcome = r == kit::DecodeResult::Ok ? "decoded" : "refused: " + reason;
         }
     }

@@ -69,9 +69,8 @@ void LoadConfig() {
     speedFactor = 1.0;
 
     FileHandle file = OpenTextFile("./config.ini", 0);
-    ReadKeyValueLines(file, [](std::string_view key, std::string_view value) {
-        ApplySetting(key, std::string(value).c_str());
-    });
+    ReadKeyValueLines(
+        file, [](std::string_view key, std::string_view value) { ApplySetting(key, std::string(value).c_str()); });
     CloseTextFile(file);
 }
 

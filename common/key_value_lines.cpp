@@ -1,6 +1,7 @@
 #include "common/key_value_lines.h"
 
-void ReadKeyValueLines(FileHandle file, const std::function<void(std::string_view key, std::string_view value)>& onLine) {
+void ReadKeyValueLines(FileHandle file,
+                       const std::function<void(std::string_view key, std::string_view value)>& onLine) {
     char buffer[256];
     while (IsTextFileAtEnd(file) == 0) {
         buffer[0] = '\0';

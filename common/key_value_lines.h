@@ -8,4 +8,5 @@
 
 // Hands every line of an open file that holds an "=" to `onLine`, split at the first "=".
 // Empty lines and lines without "=" are skipped; nothing is trimmed.
-void ReadKeyValueLines(FileHandle file, const std::function<void(std::string_view key, std::string_view value)>& onLine);
+void ReadKeyValueLines(FileHandle file,
+                       const std::function<void(std::string_view key, std::string_view value)>& onLine);

@@ -5,11 +5,11 @@
 struct LaneHoldState {
     int frame;
     unsigned char active;
-    int startIndex;      // the note whose tick is the span's origin
-    int progress;        // play ticks from the origin to the play position
-    int accumulator;     // play ticks not yet turned into combo steps
-    int counter;         // combo steps counted so far
-    int limit;           // the span yields limit + 1 steps
+    int startIndex;   // the note whose tick is the span's origin
+    int progress;     // play ticks from the origin to the play position
+    int accumulator;  // play ticks not yet turned into combo steps
+    int counter;      // combo steps counted so far
+    int limit;        // the span yields limit + 1 steps
     int endIndex;
     int holdStartIndex;  // where the combo is shown while the drawing counts steps
     double startedAt;

@@ -10,7 +10,7 @@
 struct NoteSkin {
     std::string folder;  // the folder holding the skin file
     Picture thumbnail;
-    std::string name;    // "-" marks a free slot
+    std::string name;  // "-" marks a free slot
     std::string thumbnailFile;
     std::string normal;
     std::string hold;

@@ -25,8 +25,8 @@ constexpr unsigned kWhite = 0xFFFFFF;
 int CursorIndex() { return std::clamp(selectCursor, 0, kSelectEntryCount - 1); }
 
 void DrawCanvasText(double x, double y, const std::string& text, FontHandle font) {
-    DrawTextWithFont(static_cast<int>(x * drawScale), static_cast<int>(y * drawScale + drawOffsetY),
-                     text.c_str(), kWhite, font, 0, 0);
+    DrawTextWithFont(static_cast<int>(x * drawScale), static_cast<int>(y * drawScale + drawOffsetY), text.c_str(),
+                     kWhite, font, 0, 0);
 }
 
 // Lists "./patterns/*.ksq" in the order the search gives; names beyond the list's slots are
@@ -127,17 +127,17 @@ void StartSelectedPattern() {
 
 void UpdateSelectScreen() {
     switch (selectState) {
-    case BuildList:
-        BuildSelectScreen();
-        break;
-    case Browse:
-        break;
-    case StartPattern:
-        StartSelectedPattern();
-        break;
-    default:
-        selectState = BuildList;
-        break;
+        case BuildList:
+            BuildSelectScreen();
+            break;
+        case Browse:
+            break;
+        case StartPattern:
+            StartSelectedPattern();
+            break;
+        default:
+            selectState = BuildList;
+            break;
     }
 }
 

@@ -42,31 +42,31 @@ void UpdatePressBlink() {
 
 bool UpdateTitleScreen() {
     switch (titleState) {
-    case LoadPictures:
-        LoadPicture(titleLogoPicture);
-        LoadPicture(titlePressPicture);
-        titleState = WaitForEnter;
-        return false;
-    case WaitForEnter:
-        UpdatePressBlink();
-        return false;
-    case Leave:
-        ReleasePicture(titleLogoPicture);
-        ReleasePicture(titlePressPicture);
-        screenMode = Select;
-        titleState = LoadPictures;
-        return true;
-    case FadeOut:
-        UpdatePressBlink();
-        titleFade += TitleFadeStep(frameRate);
-        if (titleFade > 255) {
-            titleFade = 255;
-            titleState = Leave;
-        }
-        return false;
-    default:
-        titleState = LoadPictures;
-        return false;
+        case LoadPictures:
+            LoadPicture(titleLogoPicture);
+            LoadPicture(titlePressPicture);
+            titleState = WaitForEnter;
+            return false;
+        case WaitForEnter:
+            UpdatePressBlink();
+            return false;
+        case Leave:
+            ReleasePicture(titleLogoPicture);
+            ReleasePicture(titlePressPicture);
+            screenMode = Select;
+            titleState = LoadPictures;
+            return true;
+        case FadeOut:
+            UpdatePressBlink();
+            titleFade += TitleFadeStep(frameRate);
+            if (titleFade > 255) {
+                titleFade = 255;
+                titleState = Leave;
+            }
+            return false;
+        default:
+            titleState = LoadPictures;
+            return false;
     }
 }
 

@@ -72,9 +72,7 @@ int FindFreeTempoSlot();
 int FindFreeNoteSlotFrom(int first);
 
 // True for a note slot whose kind is exactly `kind` (a one-character kind).
-inline bool IsKind(const Note& note, char kind) {
-    return note.kind.size() == 1 && note.kind[0] == kind;
-}
+inline bool IsKind(const Note& note, char kind) { return note.kind.size() == 1 && note.kind[0] == kind; }
 inline bool IsFreeNote(const Note& note) { return IsKind(note, '-'); }
 
 // The measure scale as it is applied: one that is zero, negative or not finite would give no

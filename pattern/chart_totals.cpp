@@ -10,15 +10,11 @@ namespace {
 // Far beyond any real chart, yet safe to add up 2000 times in 64 bits.
 constexpr double kStepLimit = 1e15;
 
-int ClampToInt(long long value) {
-    return static_cast<int>(std::clamp<long long>(value, INT_MIN, INT_MAX));
-}
+int ClampToInt(long long value) { return static_cast<int>(std::clamp<long long>(value, INT_MIN, INT_MAX)); }
 
 char KindOf(const Note& note) { return note.kind.size() == 1 ? note.kind[0] : '\0'; }
 
-bool IsSingleNote(char kind) {
-    return kind != '\0' && std::strchr("14567abcdefzABCDEFZ", kind) != nullptr;
-}
+bool IsSingleNote(char kind) { return kind != '\0' && std::strchr("14567abcdefzABCDEFZ", kind) != nullptr; }
 
 // The first note at or after `from`, to the pool's end, whose kind is one of `ends`.
 const Note* FindSpanEnd(int from, char endA, char endB) {

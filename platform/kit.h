@@ -26,52 +26,51 @@ struct KitRect {
 };
 
 // ---- Window, start-up settings and message pump --------------------------------------------
-int SetLogFileEnabled(int enabled);               // 1: the kit writes "Log.txt" in the working directory
-int SetRunWhileInactive(int enabled);             // 0: calls wait while the window is inactive
-int ChangeWindowMode(int windowed);               // 1 window, 0 full screen (recorded before start-up)
-int SetWindowTitle(const char* title);            // the main window's title
+int SetLogFileEnabled(int enabled);     // 1: the kit writes "Log.txt" in the working directory
+int SetRunWhileInactive(int enabled);   // 0: calls wait while the window is inactive
+int ChangeWindowMode(int windowed);     // 1 window, 0 full screen (recorded before start-up)
+int SetWindowTitle(const char* title);  // the main window's title
 int ConfigureDisplayMode(int width, int height, int colorBits, int refreshRate);  // client size, depth, Hz
-int SetPresentVSync(int enabled);                 // 1: PresentFrame waits for the vertical blank
-int SetColorKeyOnLoad(int enabled);               // 0: images are transparent by their own alpha only
-int SetAllowSecondInstance(int allow);            // 0: start-up fails while another instance runs
-int SetWindowClassName(const char* name);         // names the lock that detects a second instance
-int InitializePlatform();                         // 0 up; -1 failure with everything undone
-int PumpWindowMessages();                         // 0 while running; nonzero once the window was closed
-int ShutdownPlatform();                           // ends everything the kit started
+int SetPresentVSync(int enabled);          // 1: PresentFrame waits for the vertical blank
+int SetColorKeyOnLoad(int enabled);        // 0: images are transparent by their own alpha only
+int SetAllowSecondInstance(int allow);     // 0: start-up fails while another instance runs
+int SetWindowClassName(const char* name);  // names the lock that detects a second instance
+int InitializePlatform();                  // 0 up; -1 failure with everything undone
+int PumpWindowMessages();                  // 0 while running; nonzero once the window was closed
+int ShutdownPlatform();                    // ends everything the kit started
 
 // ---- Drawing and blending ------------------------------------------------------------------
-int SelectRenderTarget(int target);               // BackBufferTarget or VisibleBufferTarget
-int ClearRenderTarget(const KitRect* area);       // black; null clears the whole target
-int SetBlendState(int mode, int param);           // 0 normal; 1 alpha with opacity param 0..255
-int SetTextureFiltering(int mode);                // 0 nearest, 1 bilinear
+int SelectRenderTarget(int target);          // BackBufferTarget or VisibleBufferTarget
+int ClearRenderTarget(const KitRect* area);  // black; null clears the whole target
+int SetBlendState(int mode, int param);      // 0 normal; 1 alpha with opacity param 0..255
+int SetTextureFiltering(int mode);           // 0 nearest, 1 bilinear
 int DrawRectangle(int x1, int y1, int x2, int y2, unsigned color, int filled);
 int DrawImageStretched(int x1, int y1, int x2, int y2, ImageHandle image, int useAlpha);
 // Corners of the image's top-left, top-right, bottom-right and bottom-left, in that order.
-int DrawImageQuad(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4, ImageHandle image,
-                  int useAlpha);
-int PresentFrame();                               // shows the back buffer; keeps it as the visible buffer
+int DrawImageQuad(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4, ImageHandle image, int useAlpha);
+int PresentFrame();  // shows the back buffer; keeps it as the visible buffer
 
 // ---- Images and sprite sheets --------------------------------------------------------------
 ImageHandle LoadImageFile(const char* path, int flags);  // by content; a non-image opens as a movie
 // Cuts one image row by row into `count` cells of cellW x cellH; each cell gets its own handle.
-int LoadImageTiles(const char* path, int count, int across, int down, int cellW, int cellH,
-                   ImageHandle* out, int flags);
+int LoadImageTiles(const char* path, int count, int across, int down, int cellW, int cellH, ImageHandle* out,
+                   int flags);
 int QueryImageSize(ImageHandle image, int* width, int* height);  // outputs untouched when invalid
-int ReleaseHandle(int handle, int flags);         // any image, sound or font handle
+int ReleaseHandle(int handle, int flags);                        // any image, sound or font handle
 
 // ---- Movies shown through an image handle --------------------------------------------------
 int StartImageMovie(ImageHandle movie, int mode, int flags);  // plays on from where it stands
 int PauseImageMovie(ImageHandle movie, int flags);
 int SeekImageMovie(ImageHandle movie, int milliseconds);
-int IsImageMoviePlaying(ImageHandle movie);       // 1 playing; 0 paused, ended or no movie
-int QueryImageMoviePosition(ImageHandle movie);   // the movie's time in milliseconds; 0 for a picture
+int IsImageMoviePlaying(ImageHandle movie);      // 1 playing; 0 paused, ended or no movie
+int QueryImageMoviePosition(ImageHandle movie);  // the movie's time in milliseconds; 0 for a picture
 
 // ---- Fonts and text ------------------------------------------------------------------------
 // face null: the default face; type 2 anti-aliased, 0x22 anti-aliased at eight times and reduced.
-FontHandle CreateFontToHandle(const char* face, int size, int thickness, int type, int charset,
-                              int outlineSize, int italic, FontHandle reuse);
-int DrawTextWithFont(int x, int y, const char* text, unsigned color, FontHandle font,
-                     unsigned outlineColor, int vertical);
+FontHandle CreateFontToHandle(const char* face, int size, int thickness, int type, int charset, int outlineSize,
+                              int italic, FontHandle reuse);
+int DrawTextWithFont(int x, int y, const char* text, unsigned color, FontHandle font, unsigned outlineColor,
+                     int vertical);
 int MeasureTextWidth(const char* text, int characters, FontHandle font, int vertical);
 
 // ---- Sound ---------------------------------------------------------------------------------
@@ -80,27 +79,27 @@ int StartSoundPlayback(SoundHandle sound, int mode, int fromStart);   // mode 1:
 // Where the next start that does not restart plays from: frames counted at 44,100 a second,
 // whatever the file's own rate.
 int SetSoundSamplePosition(std::int64_t frame, SoundHandle sound);
-int StopSoundPlayback(SoundHandle sound);          // stops every voice of the sound
+int StopSoundPlayback(SoundHandle sound);  // stops every voice of the sound
 
 // ---- Keyboard and time ---------------------------------------------------------------------
-int ReadKeyboardState(char* keys);                 // 256 bytes by key code, 1 while held
-int GetMillisecondClock(int flags);                // milliseconds, masked to 31 bits
+int ReadKeyboardState(char* keys);   // 256 bytes by key code, 1 while held
+int GetMillisecondClock(int flags);  // milliseconds, masked to 31 bits
 
 // ---- Text files ----------------------------------------------------------------------------
 FileHandle OpenTextFile(const char* path, int async);  // 0 when the file cannot be opened
-int IsTextFileAtEnd(FileHandle file);              // 0 while text remains; nonzero at the end or invalid
+int IsTextFileAtEnd(FileHandle file);                  // 0 while text remains; nonzero at the end or invalid
 // One line (CR LF ends it and is not stored), at most size-1 bytes and a NUL; returns the byte count.
 int ReadTextLine(char* buffer, int size, FileHandle file);
 int CloseTextFile(FileHandle file);
 
 // ---- Screenshots ---------------------------------------------------------------------------
 // format 1: JPEG of the given quality; the rectangle of the current target; replaces atomically.
-int SaveScreenRegion(int x1, int y1, int x2, int y2, const char* path, int format, int quality,
-                     int jpegFlag, int pngLevel);
+int SaveScreenRegion(int x1, int y1, int x2, int y2, const char* path, int format, int quality, int jpegFlag,
+                     int pngLevel);
 
 // ---- Program path and working directory ----------------------------------------------------
 unsigned GetModuleFileNameA(void* module, char* buffer, unsigned size);
-int SetCurrentDirectoryA(const char* path);        // nonzero on success
+int SetCurrentDirectoryA(const char* path);  // nonzero on success
 
 // ---- Directory search by wildcard ----------------------------------------------------------
 constexpr unsigned FileAttribReadOnly = 0x01;
@@ -118,13 +117,12 @@ struct FindData {
 };
 
 std::intptr_t _findfirst(const char* pattern, FindData* data);  // -1 when nothing matches
-int _findnext(std::intptr_t search, FindData* data);           // 0 while another entry is given
+int _findnext(std::intptr_t search, FindData* data);            // 0 while another entry is given
 int _findclose(std::intptr_t search);
 
 // ---- Bounded formatting --------------------------------------------------------------------
 // Writes at most size-1 bytes and a NUL; a text that does not fit is cut, never overrun.
-inline int sprintf_s(char* buffer, std::size_t size, const char* format, ...)
-    __attribute__((format(printf, 3, 4)));
+inline int sprintf_s(char* buffer, std::size_t size, const char* format, ...) __attribute__((format(printf, 3, 4)));
 inline int sprintf_s(char* buffer, std::size_t size, const char* format, ...) {
     if (buffer == nullptr || size == 0) return -1;
     va_list args;

@@ -40,10 +40,9 @@ SpriteSheet repeatLongSheet;
 SpriteSheet chainStartSheet;
 SpriteSheet chainLineSheet;
 SpriteSheet chainSheet;
-SpriteSheet* const noteSheets[kNoteSheetCount] = {&normalSheet,     &holdSheet,       &holdLineSheet,
-                                                   &repeatStartSheet, &repeatSheet,     &repeatLineSheet,
-                                                   &repeatLongSheet,  &chainStartSheet, &chainLineSheet,
-                                                   &chainSheet};
+SpriteSheet* const noteSheets[kNoteSheetCount] = {
+    &normalSheet,     &holdSheet,       &holdLineSheet,   &repeatStartSheet, &repeatSheet,
+    &repeatLineSheet, &repeatLongSheet, &chainStartSheet, &chainLineSheet,   &chainSheet};
 ImageInfo maxFontImage;
 DigitStrip comboDigits;
 
@@ -122,8 +121,8 @@ void LoadPlayGraphics() {
     comboDigits = DigitStrip{};
     for (ImageHandle& digit : comboDigits.digits) digit = -1;
     ImageInfo digitsWhole = LoadImageInfo("_graphic/max_number.png");
-    LoadImageTiles("_graphic/max_number.png", 10, 10, 1, digitsWhole.width / 10, digitsWhole.height,
-                   comboDigits.digits, 0);
+    LoadImageTiles("_graphic/max_number.png", 10, 10, 1, digitsWhole.width / 10, digitsWhole.height, comboDigits.digits,
+                   0);
     QueryImageSize(comboDigits.digits[0], &comboDigits.cellWidth, &comboDigits.cellHeight);
     ReleaseHandle(digitsWhole.handle, 0);
 
@@ -184,9 +183,8 @@ void DrawCanvasText(double x, double y, const char* text, FontHandle font) {
 
 void ResetGraphicsGlobals() {
     font48 = font30 = font36 = font72 = fontCaption = font14 = 0;
-    for (ImageInfo* i : {&base1Image, &base2Image, &baseMeasureImage, &helpImage,
-                         &edgeFlashImage, &lineImage, &lineGraphImage, &longLineFlash1Image, &longLineFlash2Image,
-                         &maxFontImage}) {
+    for (ImageInfo* i : {&base1Image, &base2Image, &baseMeasureImage, &helpImage, &edgeFlashImage, &lineImage,
+                         &lineGraphImage, &longLineFlash1Image, &longLineFlash2Image, &maxFontImage}) {
         *i = ImageInfo{};
     }
     for (SpriteSheet* s : {&flashSheet, &flashRepeatSheet, &flashLongSheet, &flashLongStartSheet,

@@ -20,7 +20,9 @@ struct NoteKey {
     bool operator==(const NoteKey&) const = default;
 };
 
-NoteKey KeyOf(const Note& note) { return {KindOf(note), note.lane, note.measure, note.tick, note.division, note.position}; }
+NoteKey KeyOf(const Note& note) {
+    return {KindOf(note), note.lane, note.measure, note.tick, note.division, note.position};
+}
 
 NoteKey builtFor[kNoteCount];
 bool built = false;

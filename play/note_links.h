@@ -16,10 +16,10 @@ struct NoteLinks {
     int holdEnd[kNoteCount];
     // The first note of a kind at or after slot j (index kNoteCount when none); sized one more
     // so that the slot after the last may be asked for.
-    int nextRepeatEnd[kNoteCount + 1];      // "6"
-    int nextLongBreak[kNoteCount + 1];      // "s"
-    int nextLongResume[kNoteCount + 1];     // "S"
-    int nextResumeEnd[kNoteCount + 1];      // "6" or "s"
+    int nextRepeatEnd[kNoteCount + 1];   // "6"
+    int nextLongBreak[kNoteCount + 1];   // "s"
+    int nextLongResume[kNoteCount + 1];  // "S"
+    int nextResumeEnd[kNoteCount + 1];   // "6" or "s"
     // Nearest repeat start or long repeat start at or before the note; -1.
     int repeatOrigin[kNoteCount];
     // Nearest hold start in the note's lane at or before it; -1.

@@ -85,9 +85,7 @@ void DrawHold(int i, int half, double x, double y) {
 
 // The cut of a long repeat band: while playing with Delete Object on, the part of the current
 // measure that the scan line has passed is not drawn.
-bool CutsPassedPart(const Note& note) {
-    return optDeleteObject && playing == 1 && note.measure == currentMeasure;
-}
+bool CutsPassedPart(const Note& note) { return optDeleteObject && playing == 1 && note.measure == currentMeasure; }
 
 // A long repeat band on `half` from x `from` (at `note`) to x `to`, without its passed part.
 void DrawLongBand(const Note& note, int half, double from, double to, double rowCentre) {

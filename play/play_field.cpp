@@ -26,9 +26,7 @@ void StartMusicWhenDue() {
 
 namespace {
 
-void DrawOverCanvas(ImageHandle image) {
-    DrawImageStretched(MapX(0), MapY(0), MapX(1920), MapY(1080), image, 1);
-}
+void DrawOverCanvas(ImageHandle image) { DrawImageStretched(MapX(0), MapY(0), MapX(1920), MapY(1080), image, 1); }
 
 }  // namespace
 

@@ -63,7 +63,7 @@ const char* const kDragPairs[] = {"G0g0G0g0G0g0G0g0"};
 const char* const kRepeatStarts[] = {"RRRRRRRRRRRRRRRR"};
 const char* const kRepeatSpans[] = {"R0s0R0s0R0S06000"};
 const char* const kHoldStarts[] = {"2222222222222222"};
-const char* const kMixed[] = {"1111111111111111", "2000000030000000", "R0000000s0000000", "G000g000G000g000",
+const char* const kMixed[] = {"1111111111111111",  "2000000030000000", "R0000000s0000000", "G000g000G000g000",
                               "40505050506000000", "7abcdefzABCDEFZ1", "X000000x00000000", "S0000006000000000"};
 
 struct Case {

@@ -4,15 +4,15 @@
 // frame in a bare SDL program, whose window SDL shows the way it does by default.
 #include <algorithm>
 
-#include "common/app_state.h"
+#include "app/frame_loop.h"
 #include "app/play_control.h"
 #include "bench/plain/bench_support.h"
+#include "common/app_state.h"
 #include "frontend/front_end.h"
 #include "pattern/chart.h"
 #include "platform/core/kit_state.h"
 #include "platform/kit.h"
 #include "play/clock.h"
-#include "app/frame_loop.h"
 #include "play/reached_notes.h"
 
 namespace {

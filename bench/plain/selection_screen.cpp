@@ -6,11 +6,11 @@
 
 #include <algorithm>
 
-#include "common/app_state.h"
+#include "app/frame_loop.h"
 #include "app/play_control.h"
 #include "bench/plain/bench_support.h"
+#include "common/app_state.h"
 #include "frontend/front_end.h"
-#include "app/frame_loop.h"
 #include "platform/kit.h"
 
 extern char** environ;
@@ -82,7 +82,8 @@ int main(int, char** argv) {
     bench::Ratio("Enter on the title -> first full selection frame", enters[0], baseline, 0.1);
     bench::Ratio("back from the play view -> first full selection frame", bench::Median(returns), baseline, 0.1);
     long peak = bench::PeakMemoryKb();
-    std::printf("  %-58s %9.1f MB  (goal <= 400 MB)%s\n", "peak memory", peak / 1024.0, peak <= 400 * 1024 ? "" : "  MISSED");
+    std::printf("  %-58s %9.1f MB  (goal <= 400 MB)%s\n", "peak memory", peak / 1024.0,
+                peak <= 400 * 1024 ? "" : "  MISSED");
     ShutdownPlatform();
     bench::fs::remove_all(run);
     return 0;

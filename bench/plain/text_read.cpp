@@ -62,9 +62,10 @@ void Measure(const char* name, const std::string& path) {
     CloseTextFile(f);
     const auto end = std::chrono::steady_clock::now();
     auto ms = [](auto d) { return std::chrono::duration<double, std::milli>(d).count(); };
-    std::printf("%-28s file %8.1f MiB  open %8.1f ms  all lines %8.1f ms  peak +%7.1f MiB  %ld lines, %.1f MiB of text\n",
-                name, std::filesystem::file_size(path) / 1048576.0, ms(opened - start), ms(end - start),
-                (PeakKiB() - before) / 1024.0, lines, bytes / 1048576.0);
+    std::printf(
+        "%-28s file %8.1f MiB  open %8.1f ms  all lines %8.1f ms  peak +%7.1f MiB  %ld lines, %.1f MiB of text\n", name,
+        std::filesystem::file_size(path) / 1048576.0, ms(opened - start), ms(end - start),
+        (PeakKiB() - before) / 1024.0, lines, bytes / 1048576.0);
     std::fflush(stdout);
     _exit(0);
 }
@@ -105,20 +106,24 @@ int main(int argc, char** argv) {
     Measure("note lines, ASCII", notes);
 
     std::string cp932 = dir + "/cp932.ksq";
-    WriteRepeated(cp932, [] { return std::string("#title:\x93\x8C\x8B\x9E\x82\xCC\x96\xE9\x82\xC9\x8D\x7E\x82\xE9\r\n"); },
-                  large);
+    WriteRepeated(
+        cp932, [] { return std::string("#title:\x93\x8C\x8B\x9E\x82\xCC\x96\xE9\x82\xC9\x8D\x7E\x82\xE9\r\n"); },
+        large);
     Measure("Japanese lines, CP932", cp932);
 
     std::string noise = dir + "/noise.bin";
     unsigned seed = 12345;
-    WriteRepeated(noise, [&seed] {
-        std::string s(4096, '\0');
-        for (char& c : s) {
-            seed = seed * 1103515245u + 12345u;
-            c = static_cast<char>(seed >> 16);
-        }
-        return s;
-    }, large);
+    WriteRepeated(
+        noise,
+        [&seed] {
+            std::string s(4096, '\0');
+            for (char& c : s) {
+                seed = seed * 1103515245u + 12345u;
+                c = static_cast<char>(seed >> 16);
+            }
+            return s;
+        },
+        large);
     Measure("random bytes", noise);
 
     std::filesystem::remove_all(dir);

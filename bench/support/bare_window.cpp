@@ -12,14 +12,13 @@
 int main(int argc, char** argv) {
     bool software = argc == 3 && std::strcmp(argv[1], "--software-frames") == 0;
     if (SDL_Init(SDL_INIT_VIDEO) != 0) return 1;
-    SDL_Window* window = SDL_CreateWindow("bare", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 1920, 1080,
-                                          SDL_WINDOW_SHOWN);
+    SDL_Window* window =
+        SDL_CreateWindow("bare", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 1920, 1080, SDL_WINDOW_SHOWN);
     Uint32 flags = software ? SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE : SDL_RENDERER_PRESENTVSYNC;
     SDL_Renderer* renderer = window != nullptr ? SDL_CreateRenderer(window, -1, flags) : nullptr;
     if (renderer == nullptr) return 1;
     if (software) {
-        SDL_Texture* back =
-            SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, 1920, 1080);
+        SDL_Texture* back = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, 1920, 1080);
         int frames = std::atoi(argv[2]);
         Uint64 start = SDL_GetPerformanceCounter();
         for (int i = 0; i < frames; ++i) {

@@ -10,7 +10,7 @@ namespace {
 using Clock = std::chrono::steady_clock;
 const auto kitStart = Clock::now();
 long long presentedFrames = 0;
-std::mutex stopMutex;  // movie threads read the clock too
+std::mutex stopMutex;          // movie threads read the clock too
 Clock::duration stoodStill{};  // time spent stopped, left out of the clock
 bool stopped = false;
 Clock::time_point stoppedAt;

@@ -29,12 +29,12 @@ struct Video {
     SDL_Texture* visible = nullptr;     // the last presented frame
     int width = 0;                      // the buffers' size in pixels
     int height = 0;
-    int target = -2;                    // BackBufferTarget or VisibleBufferTarget
+    int target = -2;  // BackBufferTarget or VisibleBufferTarget
     bool bilinear = false;
     int blendMode = 0;
     int blendParam = 255;
-    bool software = false;              // SDL's software renderer draws
-    SDL_Texture* scratch = nullptr;     // a target for drawing in steps, grown as needed
+    bool software = false;           // SDL's software renderer draws
+    SDL_Texture* scratch = nullptr;  // a target for drawing in steps, grown as needed
 };
 
 Settings& GetSettings();

@@ -43,9 +43,7 @@ bool IsSoftwareRasteriser(const std::string& glName) {
 // SDL would show the software renderer's window surface through a texture of an OpenGL
 // renderer of its own, which costs more than all the drawing; the window system's own
 // framebuffer (shared memory under X) shows it directly. A value set by the user stands.
-void ShowSurfaceDirectly() {
-    SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
-}
+void ShowSurfaceDirectly() { SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT); }
 
 SDL_Renderer* Software(SDL_Window* window, Uint32 flags, const char* why) {
     ShowSurfaceDirectly();
@@ -61,7 +59,8 @@ SDL_Renderer* CreateFastestRenderer(SDL_Window* window, Uint32 flags) {
     if (asked != nullptr && asked[0] != '\0') {
         if (SDL_strcasecmp(asked, "software") == 0) ShowSurfaceDirectly();
         SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, flags);
-        if (renderer == nullptr) return Software(window, flags, "the renderer SDL_RENDER_DRIVER asks for cannot be made");
+        if (renderer == nullptr)
+            return Software(window, flags, "the renderer SDL_RENDER_DRIVER asks for cannot be made");
         Log("Renderer: %s, as SDL_RENDER_DRIVER asks", asked);
         return renderer;
     }

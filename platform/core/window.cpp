@@ -133,8 +133,8 @@ void EnterFullScreen(SDL_Window* window, int w, int h, int refreshRate) {
     }
     SDL_DisplayMode desktop{};
     if (display >= 0) SDL_GetDesktopDisplayMode(display, &desktop);
-    Log("Display mode %dx%d not available (%s): full screen covers the %dx%d desktop, the frame scaled to fit",
-        w, h, reason.c_str(), desktop.w, desktop.h);
+    Log("Display mode %dx%d not available (%s): full screen covers the %dx%d desktop, the frame scaled to fit", w, h,
+        reason.c_str(), desktop.w, desktop.h);
 }
 
 SDL_Texture* MakeTarget(SDL_Renderer* renderer, int w, int h) {
@@ -219,9 +219,10 @@ int InitializePlatform() {
         return -1;
     }
     if (!kit::RealDisplayOrAskedFor()) {
-        kit::Log("No display to open a window on (SDL fell back to its %s video driver); "
-                 "set SDL_VIDEODRIVER=offscreen to run without one",
-                 SDL_GetCurrentVideoDriver());
+        kit::Log(
+            "No display to open a window on (SDL fell back to its %s video driver); "
+            "set SDL_VIDEODRIVER=offscreen to run without one",
+            SDL_GetCurrentVideoDriver());
         kit::TearDown();
         return -1;
     }
@@ -233,8 +234,8 @@ int InitializePlatform() {
         h = 360;
     }
     kit::Video& v = GetVideo();
-    v.window = SDL_CreateWindow(s.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
-                                SDL_WINDOW_SHOWN);
+    v.window =
+        SDL_CreateWindow(s.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, SDL_WINDOW_SHOWN);
     if (v.window == nullptr) {
         kit::Log("Window could not be created: %s", SDL_GetError());
         kit::TearDown();
@@ -264,8 +265,8 @@ int InitializePlatform() {
     SDL_RendererInfo info{};
     SDL_GetRendererInfo(v.renderer, &info);
     v.software = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
-    kit::Log("Video driver %s, renderer %s, window %dx%d%s, vsync %s", SDL_GetCurrentVideoDriver(),
-             info.name, w, h, s.windowed ? "" : " full screen", s.vsync ? "on" : "off");
+    kit::Log("Video driver %s, renderer %s, window %dx%d%s, vsync %s", SDL_GetCurrentVideoDriver(), info.name, w, h,
+             s.windowed ? "" : " full screen", s.vsync ? "on" : "off");
     kit::up = true;
     kit::quit = false;
     kit::active = true;

@@ -123,8 +123,8 @@ bool Font::Place(Glyph& g, SDL_Renderer* renderer) {
     if (page == nullptr || page->y + g.height > page->size) {
         PageState fresh;
         fresh.size = std::max({kPageSize, g.width, g.height});
-        fresh.texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, fresh.size,
-                                          fresh.size);
+        fresh.texture =
+            SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, fresh.size, fresh.size);
         if (fresh.texture == nullptr) return false;
         SDL_SetTextureBlendMode(fresh.texture, SDL_BLENDMODE_BLEND);
         SDL_SetTextureScaleMode(fresh.texture, SDL_ScaleModeNearest);

@@ -17,13 +17,13 @@
 namespace kit {
 
 struct Glyph {
-    int advance = 0;      // 26.6 pixels
-    int left = 0;         // bitmap offset from the pen, pixels
-    int top = 0;          // bitmap top above the baseline, pixels
+    int advance = 0;  // 26.6 pixels
+    int left = 0;     // bitmap offset from the pen, pixels
+    int top = 0;      // bitmap top above the baseline, pixels
     int width = 0;
     int height = 0;
     std::vector<std::uint8_t> coverage;  // until it is placed in a texture
-    int page = -1;        // texture page once placed
+    int page = -1;                       // texture page once placed
     SDL_Rect rect{0, 0, 0, 0};
 };
 

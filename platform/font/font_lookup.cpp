@@ -50,8 +50,8 @@ FcPattern* Prepare(FcPattern* p, bool bold) {
 bool Match(FcPattern* p, bool bold, FaceFile* out, const char* wantedFamily) {
     FcResult result;
     FcPattern* match = FcFontMatch(Config(), p, &result);
-    bool ok = match != nullptr && (wantedFamily == nullptr || HasFamily(match, wantedFamily)) &&
-              Describe(match, bold, out);
+    bool ok =
+        match != nullptr && (wantedFamily == nullptr || HasFamily(match, wantedFamily)) && Describe(match, bold, out);
     if (match != nullptr) FcPatternDestroy(match);
     return ok;
 }
@@ -140,5 +140,3 @@ bool FindFaceForCharacter(char32_t c, bool bold, FaceFile* out) {
 }
 
 }  // namespace kit
-
-

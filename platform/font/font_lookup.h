@@ -8,9 +8,9 @@ namespace kit {
 
 struct FaceFile {
     std::string path;
-    int index = 0;            // face within a collection file
+    int index = 0;  // face within a collection file
     std::string family;
-    bool embolden = false;    // bold was asked for and the file is not bold
+    bool embolden = false;  // bold was asked for and the file is not bold
 };
 
 // `name` null or empty: the default sans face. `bold`: the heavier weight of the family.

@@ -13,8 +13,8 @@ struct PictureHandler {
 
 // Formats with a signature first; TGA, recognised only by plausible header fields, last.
 constexpr PictureHandler kDecoders[] = {
-    {LooksLikePng, DecodePng},   {LooksLikeJpeg, DecodeJpeg}, {LooksLikeTiff, DecodeTiff},
-    {LooksLikeBmp, DecodeBmp},   {LooksLikeDds, DecodeDds},   {LooksLikeTga, DecodeTga},
+    {LooksLikePng, DecodePng}, {LooksLikeJpeg, DecodeJpeg}, {LooksLikeTiff, DecodeTiff},
+    {LooksLikeBmp, DecodeBmp}, {LooksLikeDds, DecodeDds},   {LooksLikeTga, DecodeTga},
 };
 
 }  // namespace

@@ -25,7 +25,7 @@ struct Layout {
     bool topDown = false;
     int bits = 0;
     std::uint32_t compression = kPlain;
-    std::uint32_t masks[4] = {0, 0, 0, 0};  // red, green, blue, alpha
+    std::uint32_t masks[4] = {0, 0, 0, 0};     // red, green, blue, alpha
     std::array<std::uint32_t, 256> palette{};  // 0xAARRGGBB, alpha always 255
     std::size_t dataOffset = 0;
 };

@@ -14,7 +14,8 @@ constexpr std::uint32_t kLuminance = 0x20000;
 
 constexpr std::uint32_t FourCc(const char (&s)[5]) {
     return static_cast<std::uint8_t>(s[0]) | (static_cast<std::uint8_t>(s[1]) << 8) |
-           (static_cast<std::uint8_t>(s[2]) << 16) | (static_cast<std::uint32_t>(static_cast<std::uint8_t>(s[3])) << 24);
+           (static_cast<std::uint8_t>(s[2]) << 16) |
+           (static_cast<std::uint32_t>(static_cast<std::uint8_t>(s[3])) << 24);
 }
 
 bool Fail(std::string* reason, const char* why) {

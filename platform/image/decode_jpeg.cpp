@@ -5,8 +5,8 @@
 #include <new>
 #include <utility>
 
-#include <jpeglib.h>
 #include <jerror.h>
+#include <jpeglib.h>
 
 #include "platform/image/decoders.h"
 #include "platform/image/jpeg_structure.h"
@@ -158,7 +158,9 @@ bool DecodeJpegScaled(const std::uint8_t* d, std::size_t n, int denominator, Arg
     return true;
 }
 
-bool LooksLikeJpeg(const std::uint8_t* d, std::size_t n) { return n >= 3 && d[0] == 0xFF && d[1] == 0xD8 && d[2] == 0xFF; }
+bool LooksLikeJpeg(const std::uint8_t* d, std::size_t n) {
+    return n >= 3 && d[0] == 0xFF && d[1] == 0xD8 && d[2] == 0xFF;
+}
 
 bool DecodeJpeg(const std::uint8_t* d, std::size_t n, Pixels* out, std::string* reason) {
     char message[JMSG_LENGTH_MAX] = "";

@@ -270,7 +270,8 @@ SDL_Texture* LazyJpeg::Prepare(SDL_Renderer* renderer, int drawW, int drawH) {
                 job.state = State::Idle;
                 underWay = false;
             }
-            if (job.state != State::Running) pool.Enqueue(job_, underWay ? std::min(job.denominator, wanted) : wanted, true);
+            if (job.state != State::Running)
+                pool.Enqueue(job_, underWay ? std::min(job.denominator, wanted) : wanted, true);
             if (!prefetched) {
                 PrefetchSiblings(*this, wanted);
                 prefetched = true;

@@ -38,15 +38,15 @@ private:
 
     std::shared_ptr<DeferredJpeg> job_;
     unsigned long long serial_ = 0;  // order of loading
-    std::string path_;  // for the log
+    std::string path_;               // for the log
     int width_;
     int height_;
     SDL_Texture* texture_ = nullptr;
     int textureDenominator_ = 0;
     std::size_t textureBytes_ = 0;
-    int maxDrawW_ = 0;        // the largest draw so far
+    int maxDrawW_ = 0;  // the largest draw so far
     int maxDrawH_ = 0;
-    bool fullOnly_ = false;   // a draw was larger than half the picture
+    bool fullOnly_ = false;  // a draw was larger than half the picture
     unsigned long long lastDrawn_ = 0;
     bool failureLogged_ = false;
 };

@@ -40,12 +40,16 @@ bool LooksLikeTga(const std::uint8_t* d, std::size_t n) {
     if (mapType == 1 && !ColourBits(mapBits)) return false;
     switch (type) {
         case 1:
-        case 9: return mapType == 1 && bits == 8 && Le16(d + 5) > 0;
+        case 9:
+            return mapType == 1 && bits == 8 && Le16(d + 5) > 0;
         case 2:
-        case 10: return ColourBits(bits);
+        case 10:
+            return ColourBits(bits);
         case 3:
-        case 11: return bits == 8;
-        default: return false;
+        case 11:
+            return bits == 8;
+        default:
+            return false;
     }
 }
 

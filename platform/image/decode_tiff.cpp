@@ -2,9 +2,9 @@
 // instead of the terminal.
 #include <tiffio.h>
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
-#include <algorithm>
 #include <cstring>
 #include <mutex>
 
@@ -81,8 +81,8 @@ bool DecodeTiff(const std::uint8_t* d, std::size_t n, Pixels* out, std::string* 
     TIFFOpenOptionsSetErrorHandlerExtR(options, OnTiffError, &file);
     TIFFOpenOptionsSetWarningHandlerExtR(options, OnTiffWarning, &file);
     TIFFOpenOptionsSetMaxSingleMemAlloc(options, static_cast<tmsize_t>(kMaxPicturePixels) * 4);
-    TIFF* tif = TIFFClientOpenExt("memory", "rm", &file, ReadProc, WriteProc, SeekProc, CloseProc, SizeProc,
-                                  MapProc, UnmapProc, options);
+    TIFF* tif = TIFFClientOpenExt("memory", "rm", &file, ReadProc, WriteProc, SeekProc, CloseProc, SizeProc, MapProc,
+                                  UnmapProc, options);
     TIFFOpenOptionsFree(options);
     auto fail = [&](const char* what) {
         *reason = std::string("TIFF: ") + (file.error.empty() ? what : file.error.c_str());

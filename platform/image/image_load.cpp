@@ -92,8 +92,7 @@ ImageHandle LoadImageFile(const char* path, int) {
     return handle;
 }
 
-int LoadImageTiles(const char* path, int count, int across, int down, int cellW, int cellH, ImageHandle* out,
-                   int) {
+int LoadImageTiles(const char* path, int count, int across, int down, int cellW, int cellH, ImageHandle* out, int) {
     kit::WaitWhileInactive();
     if (out == nullptr || count <= 0) {
         kit::Log("Image tiles failed: %s (no cells asked for)", path ? path : "(null)");

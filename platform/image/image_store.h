@@ -52,10 +52,10 @@ struct Texture {
 
 struct ImageEntry {
     std::shared_ptr<Texture> texture;
-    SDL_Rect source{0, 0, 0, 0};        // the part of the texture this handle shows
+    SDL_Rect source{0, 0, 0, 0};  // the part of the texture this handle shows
     int width = 0;
     int height = 0;
-    std::shared_ptr<MovieSource> movie;  // set for a movie; then texture is null
+    std::shared_ptr<MovieSource> movie;            // set for a movie; then texture is null
     std::unique_ptr<StretchCache> movieStretched;  // a movie's frames stretched, made when first needed
 };
 

@@ -10,8 +10,8 @@ namespace kit {
 
 ColourConverter::~ColourConverter() { sws_freeContext(ctx_); }
 
-bool ColourConverter::Convert(const std::uint8_t* const planes[4], const int strides[4], int format, int srcW,
-                              int srcH, std::uint8_t* bgra, int pitch, int dstW, int dstH) {
+bool ColourConverter::Convert(const std::uint8_t* const planes[4], const int strides[4], int format, int srcW, int srcH,
+                              std::uint8_t* bgra, int pitch, int dstW, int dstH) {
     ctx_ = sws_getCachedContext(ctx_, srcW, srcH, static_cast<AVPixelFormat>(format), dstW, dstH, AV_PIX_FMT_BGRA,
                                 SWS_BILINEAR, nullptr, nullptr, nullptr);
     if (ctx_ == nullptr) {

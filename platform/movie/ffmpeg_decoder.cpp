@@ -84,7 +84,8 @@ public:
             if (ReceiveAudio()) return Item::Audio;
             // While the sound lags behind the pictures, read on for it and let the pictures'
             // packets wait undecoded (files are not always interleaved closely).
-            const bool wantSound = actx_ && !readEnded_ && SoundMs() <= lastVideoEnd_ && waitingBytes_ < kMaxWaitingBytes;
+            const bool wantSound =
+                actx_ && !readEnded_ && SoundMs() <= lastVideoEnd_ && waitingBytes_ < kMaxWaitingBytes;
             if (!wantSound && !waiting_.empty()) {
                 PacketPtr p = std::move(waiting_.front());
                 waiting_.pop_front();
@@ -100,7 +101,8 @@ public:
             }
             if (ReadPacket(fmt_.get(), pkt_.get()) < 0) {
                 readEnded_ = true;  // the end, or an unreadable rest
-                if (BudgetExceeded(fmt_.get())) Log("Movie reading stopped: %s (%s)", path_.c_str(), BudgetText().c_str());
+                if (BudgetExceeded(fmt_.get()))
+                    Log("Movie reading stopped: %s (%s)", path_.c_str(), BudgetText().c_str());
                 if (actx_) avcodec_send_packet(actx_.get(), nullptr);
                 continue;
             }

@@ -18,11 +18,11 @@ struct VideoFrame {
 class FrameQueue {
 public:
     FrameQueue(std::size_t capacity, int width, int height);
-    std::unique_ptr<VideoFrame> Acquire();            // a buffer of the right size, reused when possible
+    std::unique_ptr<VideoFrame> Acquire();  // a buffer of the right size, reused when possible
     void Recycle(std::unique_ptr<VideoFrame> frame);
     bool Full() const { return frames_.size() >= capacity_; }
     std::size_t Size() const { return frames_.size(); }
-    void Push(std::unique_ptr<VideoFrame> frame);     // in time order
+    void Push(std::unique_ptr<VideoFrame> frame);  // in time order
     // Drops the frames that a later frame due by `ms` has replaced.
     void DropReplaced(double ms);
     // The first frame: the one due at the last DropReplaced, or the next one to come.

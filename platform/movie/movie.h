@@ -15,10 +15,10 @@ public:
     virtual ~MovieSource() = default;
     virtual int Width() const = 0;
     virtual int Height() const = 0;
-    virtual void Start() = 0;                 // plays on from where it stands
+    virtual void Start() = 0;  // plays on from where it stands
     virtual void Pause() = 0;
     virtual void Seek(int milliseconds) = 0;
-    virtual bool IsPlaying() const = 0;       // false once paused or ended
+    virtual bool IsPlaying() const = 0;  // false once paused or ended
     virtual int PositionMs() const = 0;
     // The frame due now as a texture of the renderer; null while there is none yet.
     virtual SDL_Texture* FrameTexture(SDL_Renderer* renderer) = 0;

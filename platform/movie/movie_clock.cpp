@@ -24,8 +24,8 @@ double MovieClock::Compute() const {
         pos_ = last_;
         Anchor();
     }
-    double elapsed = onMixer_ ? GetMixer().ClockMs() - anchorMixer_
-                              : double((GetMillisecondClock(0) - anchorWall_) & 0x7FFFFFFF);
+    double elapsed =
+        onMixer_ ? GetMixer().ClockMs() - anchorMixer_ : double((GetMillisecondClock(0) - anchorWall_) & 0x7FFFFFFF);
     double t = std::max(pos_ + std::max(elapsed, 0.0), last_);
     if (t >= end_) {
         t = end_;

@@ -17,8 +17,8 @@ public:
     virtual ~MovieDecoder() = default;
     virtual int Width() const = 0;
     virtual int Height() const = 0;
-    virtual int AudioRate() const = 0;       // 0 when the movie has no sound
-    virtual double DurationMs() const = 0;   // as far as the file tells; 0 when unknown
+    virtual int AudioRate() const = 0;      // 0 when the movie has no sound
+    virtual double DurationMs() const = 0;  // as far as the file tells; 0 when unknown
     // Decodes on to the next frame or block of sound; End at the end of the file or of what a
     // damaged file gives.
     virtual Item Next() = 0;

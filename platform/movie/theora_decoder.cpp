@@ -143,7 +143,7 @@ public:
     double FrameDurationMs() const override { return frameMs_; }
 
     void ConvertFrame(std::uint8_t* bgra, int pitch) override {
-        int format = ti_.pixel_fmt == TH_PF_444 ? AV_PIX_FMT_YUV444P
+        int format = ti_.pixel_fmt == TH_PF_444   ? AV_PIX_FMT_YUV444P
                      : ti_.pixel_fmt == TH_PF_422 ? AV_PIX_FMT_YUV422P
                                                   : AV_PIX_FMT_YUV420P;
         int xs = ti_.pixel_fmt == TH_PF_444 ? 0 : 1;

@@ -7,8 +7,8 @@
 
 #include "platform/core/kit_state.h"
 #include "platform/image/image_store.h"
-#include "platform/render/geometry_blend.h"
 #include "platform/kit.h"
+#include "platform/render/geometry_blend.h"
 
 namespace {
 
@@ -136,8 +136,7 @@ int DrawImageStretched(int x1, int y1, int x2, int y2, ImageHandle image, int us
     return rc == 0 ? 0 : -1;
 }
 
-int DrawImageQuad(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4, ImageHandle image,
-                  int useAlpha) {
+int DrawImageQuad(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4, ImageHandle image, int useAlpha) {
     int left = std::min({x1, x2, x3, x4});
     int right = std::max({x1, x2, x3, x4});
     int top = std::min({y1, y2, y3, y4});

@@ -78,7 +78,9 @@ void BlendRow(const std::uint32_t* src, std::uint32_t* dst, std::size_t count, s
     const __m128i full = _mm_set1_epi16(255);
     const __m128i alphaLanes = _mm_set_epi16(255, 0, 0, 0, 255, 0, 0, 0);
     const __m128i scale = _mm_set1_epi16(static_cast<short>(opacity));
-    auto div255 = [&](__m128i x) { return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(x, one), _mm_srli_epi16(x, 8)), 8); };
+    auto div255 = [&](__m128i x) {
+        return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(x, one), _mm_srli_epi16(x, 8)), 8);
+    };
     auto blend = [&](__m128i s, __m128i d) {
         __m128i a = _mm_shufflehi_epi16(_mm_shufflelo_epi16(s, _MM_SHUFFLE(3, 3, 3, 3)), _MM_SHUFFLE(3, 3, 3, 3));
         __m128i sa = div255(_mm_mullo_epi16(a, scale));

@@ -29,8 +29,8 @@ void OnJpegError(j_common_ptr cinfo) {
 }
 
 // Only plain C objects live in this frame, so the long jump skips no destructor.
-bool Encode(const std::uint8_t* rgb, int width, int height, int quality, unsigned char** buffer,
-            unsigned long* size, char* message) {
+bool Encode(const std::uint8_t* rgb, int width, int height, int quality, unsigned char** buffer, unsigned long* size,
+            char* message) {
     jpeg_compress_struct cinfo;
     JpegErrors errors;
     cinfo.err = jpeg_std_error(&errors.pub);

@@ -112,8 +112,8 @@ void AudioStart() {
     want.samples = kWantedFrames;
     want.callback = Callback;
     SDL_AudioSpec have{};
-    SDL_AudioDeviceID device = SDL_OpenAudioDevice(
-        nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_SAMPLES_CHANGE);
+    SDL_AudioDeviceID device = SDL_OpenAudioDevice(nullptr, 0, &want, &have,
+                                                   SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_SAMPLES_CHANGE);
     if (device == 0) {
         Log("No audio device (%s); sound runs silently", SDL_GetError());
         SDL_QuitSubSystem(SDL_INIT_AUDIO);

@@ -42,8 +42,8 @@ private:
             av_channel_layout_default(&outLayout, outChannels_);
             SwrContext* s = nullptr;
             if (swr_alloc_set_opts2(&s, &outLayout, AV_SAMPLE_FMT_S16, f->sample_rate,
-                                    const_cast<AVChannelLayout*>(&f->ch_layout),
-                                    static_cast<AVSampleFormat>(f->format), f->sample_rate, 0, nullptr) < 0 ||
+                                    const_cast<AVChannelLayout*>(&f->ch_layout), static_cast<AVSampleFormat>(f->format),
+                                    f->sample_rate, 0, nullptr) < 0 ||
                 swr_init(s) < 0) {
                 swr_free(&s);
                 return true;  // this frame is skipped

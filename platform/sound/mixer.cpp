@@ -52,8 +52,8 @@ void Mixer::Stop(SoundVoices& sound) {
 
 int Mixer::PlayingVoices(const SoundVoices& sound) const {
     std::lock_guard<std::mutex> lock(mutex_);
-    return static_cast<int>(std::count_if(sound.voices_.begin(), sound.voices_.end(),
-                                          [](const auto& v) { return v.playing; }));
+    return static_cast<int>(
+        std::count_if(sound.voices_.begin(), sound.voices_.end(), [](const auto& v) { return v.playing; }));
 }
 
 std::int64_t Mixer::LastStartLatencyNs(const SoundVoices& sound) const {

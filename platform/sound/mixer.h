@@ -76,7 +76,7 @@ private:
     double renderedMs_ = 0.0;    // everything rendered, the last block included
     double blockStartMs_ = 0.0;  // where the last block began
     double blockMs_ = 0.0;
-    std::int64_t blockNs_ = 0;   // when it was rendered
+    std::int64_t blockNs_ = 0;  // when it was rendered
     mutable double lastClock_ = 0.0;
 };
 

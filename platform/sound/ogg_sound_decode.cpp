@@ -80,7 +80,8 @@ Verdict DecodeOggVorbis(const std::string& path, const DecodeLimits& limits, Pcm
         if (firstSection < 0) firstSection = section;
         if (section != firstSection) {
             vorbis_info* li = ov_info(&vf, section);
-            if (li == nullptr || li->channels != channels || li->rate != rate) break;  // a chained stream of another format
+            if (li == nullptr || li->channels != channels || li->rate != rate)
+                break;  // a chained stream of another format
         }
         if (!builder.AppendPlanar(pcm, static_cast<std::size_t>(n), channels)) {
             ov_clear(&vf);

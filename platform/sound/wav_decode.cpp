@@ -37,10 +37,14 @@ std::int16_t SampleAt(const unsigned char* p, const Format& f) {
         return FloatToS16(static_cast<float>(v));
     }
     switch (f.bits) {
-        case 8: return static_cast<std::int16_t>((int(p[0]) - 128) * 256);
-        case 16: return static_cast<std::int16_t>(U16(p));
-        case 24: return static_cast<std::int16_t>(U16(p + 1));
-        default: return static_cast<std::int16_t>(U16(p + 2));
+        case 8:
+            return static_cast<std::int16_t>((int(p[0]) - 128) * 256);
+        case 16:
+            return static_cast<std::int16_t>(U16(p));
+        case 24:
+            return static_cast<std::int16_t>(U16(p + 1));
+        default:
+            return static_cast<std::int16_t>(U16(p + 2));
     }
 }
 

@@ -53,17 +53,16 @@ TEST_P(TextLines, AreDeliveredAsWritten) {
 
 const std::string kUtf8Mark = "\xEF\xBB\xBF";
 
-INSTANTIATE_TEST_SUITE_P(
-    Ends, TextLines,
-    ::testing::Values(LineCase{"CrLf", "a=1\r\nb=2\r\n", {"a=1", "b=2"}},
-                      LineCase{"LastLineWithoutEnd", "a\r\nb", {"a", "b"}},
-                      LineCase{"EmptyLinesKept", "a\r\n\r\nb\r\n", {"a", "", "b"}},
-                      LineCase{"LoneCrStaysInTheLine", "a\rb\r\nc", {"a\rb", "c"}},
-                      LineCase{"CrBeforeCrLfStays", "a\r\r\nb", {"a\r", "b"}},
-                      LineCase{"NulEndsALine", std::string("ab\0cd\r\n", 7), {"ab", "cd"}},
-                      LineCase{"Utf8MarkDropped", kUtf8Mark + "a\r\nb", {"a", "b"}},
-                      LineCase{"EmptyFile", "", {}}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Ends, TextLines,
+                         ::testing::Values(LineCase{"CrLf", "a=1\r\nb=2\r\n", {"a=1", "b=2"}},
+                                           LineCase{"LastLineWithoutEnd", "a\r\nb", {"a", "b"}},
+                                           LineCase{"EmptyLinesKept", "a\r\n\r\nb\r\n", {"a", "", "b"}},
+                                           LineCase{"LoneCrStaysInTheLine", "a\rb\r\nc", {"a\rb", "c"}},
+                                           LineCase{"CrBeforeCrLfStays", "a\r\r\nb", {"a\r", "b"}},
+                                           LineCase{"NulEndsALine", std::string("ab\0cd\r\n", 7), {"ab", "cd"}},
+                                           LineCase{"Utf8MarkDropped", kUtf8Mark + "a\r\nb", {"a", "b"}},
+                                           LineCase{"EmptyFile", "", {}}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // Files written on Linux end their lines with LF alone, and a bad byte never hides a line end.
 class LinuxTextLines : public Contract, public ::testing::WithParamInterface<LineCase> {};
@@ -220,8 +219,8 @@ TEST_F(Contract, SearchReportsFoldersAndFilesWithTheirAttributes) {
     world::PutFile("songs/sub.ksq/inner.ksq", "x");
     const std::string songs = world::Root() + "/songs";
     EXPECT_EQ(Sorted(Search(songs + "/*")),
-              (std::vector<Found>{{".", 0x10}, {"..", 0x10}, {"B.KSQ", 0x20}, {"a.ksq", 0x20}, {"c.txt", 0x20},
-                                  {"sub.ksq", 0x10}}));
+              (std::vector<Found>{
+                  {".", 0x10}, {"..", 0x10}, {"B.KSQ", 0x20}, {"a.ksq", 0x20}, {"c.txt", 0x20}, {"sub.ksq", 0x10}}));
     // The wildcard ignores letter case and matches folders too.
     EXPECT_EQ(Sorted(Search(songs + "/*.ksq")),
               (std::vector<Found>{{"B.KSQ", 0x20}, {"a.ksq", 0x20}, {"sub.ksq", 0x10}}));

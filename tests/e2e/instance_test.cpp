@@ -52,9 +52,10 @@ TEST(Program, NoDisplayEndsStartUpWithAReason) {
 // Asking for the offscreen driver is a headless run, not a missing display.
 TEST(Program, OffscreenDriverAskedForStarts) {
     TempDir dir;
-    ProgramRunner program(SORVIK_PROGRAM, dir.Path(),
-                          {{"XDG_RUNTIME_DIR", dir.Path()}, {"SORVIK_MAX_FRAMES", "3"}, {"SDL_VIDEODRIVER", "offscreen"}},
-                          {"DISPLAY", "WAYLAND_DISPLAY"});
+    ProgramRunner program(
+        SORVIK_PROGRAM, dir.Path(),
+        {{"XDG_RUNTIME_DIR", dir.Path()}, {"SORVIK_MAX_FRAMES", "3"}, {"SDL_VIDEODRIVER", "offscreen"}},
+        {"DISPLAY", "WAYLAND_DISPLAY"});
     ASSERT_TRUE(program.Started());
     EXPECT_EQ(program.WaitForExit(20s), 0);
     EXPECT_NE(ReadFile(dir.File("Log.txt")).find("Video driver offscreen"), std::string::npos);

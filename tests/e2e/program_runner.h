@@ -23,9 +23,8 @@ public:
     // Starts `program` with `workDir` as its working directory and extra environment values;
     // the variables named in `unset` are left out, and standard error goes to `stderrPath`
     // when one is given.
-    ProgramRunner(const std::string& program, const std::string& workDir,
-                  const std::map<std::string, std::string>& env, const std::vector<std::string>& unset = {},
-                  const std::string& stderrPath = "") {
+    ProgramRunner(const std::string& program, const std::string& workDir, const std::map<std::string, std::string>& env,
+                  const std::vector<std::string>& unset = {}, const std::string& stderrPath = "") {
         std::vector<std::string> vars;
         for (char** e = environ; *e != nullptr; ++e) {
             std::string v = *e;

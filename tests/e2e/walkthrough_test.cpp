@@ -1,11 +1,11 @@
 // The whole program, headless, driven by scripted keys: title, selection, the demo playing, a
 // screenshot, back to the selection and out. Enter and Esc are held for several frames, as a
 // person presses them, across the change of screen.
-#include <gtest/gtest.h>
 #include <SDL.h>
+#include <gtest/gtest.h>
 
-#include <filesystem>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 
 #include "tests/e2e/program_runner.h"

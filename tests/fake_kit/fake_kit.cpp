@@ -45,8 +45,8 @@ struct TextFile {
 
 struct State {
     std::vector<Call> calls;
-    std::map<std::string, Entry> files;   // normalised path -> entry
-    std::vector<std::string> order;       // creation order of paths
+    std::map<std::string, Entry> files;  // normalised path -> entry
+    std::vector<std::string> order;      // creation order of paths
     std::set<std::string> failing;
     std::set<std::string> movies;
     std::map<int, Loaded> handles;
@@ -252,35 +252,74 @@ using fake::Record;
 using fake::S;
 
 // ---- Window ------------------------------------------------------------------------------
-int SetLogFileEnabled(int v) { Record("SetLogFileEnabled", {Num(v)}); return 0; }
-int SetRunWhileInactive(int v) { Record("SetRunWhileInactive", {Num(v)}); return 0; }
-int ChangeWindowMode(int v) { Record("ChangeWindowMode", {Num(v)}); return 0; }
-int SetWindowTitle(const char* t) { Record("SetWindowTitle", {Quote(t)}); return 0; }
+int SetLogFileEnabled(int v) {
+    Record("SetLogFileEnabled", {Num(v)});
+    return 0;
+}
+int SetRunWhileInactive(int v) {
+    Record("SetRunWhileInactive", {Num(v)});
+    return 0;
+}
+int ChangeWindowMode(int v) {
+    Record("ChangeWindowMode", {Num(v)});
+    return 0;
+}
+int SetWindowTitle(const char* t) {
+    Record("SetWindowTitle", {Quote(t)});
+    return 0;
+}
 int ConfigureDisplayMode(int w, int h, int bits, int hz) {
     Record("ConfigureDisplayMode", {Num(w), Num(h), Num(bits), Num(hz)});
     return 0;
 }
-int SetPresentVSync(int v) { Record("SetPresentVSync", {Num(v)}); return 0; }
-int SetColorKeyOnLoad(int v) { Record("SetColorKeyOnLoad", {Num(v)}); return 0; }
-int SetAllowSecondInstance(int v) { Record("SetAllowSecondInstance", {Num(v)}); return 0; }
-int SetWindowClassName(const char* n) { Record("SetWindowClassName", {Quote(n)}); return 0; }
-int InitializePlatform() { Record("InitializePlatform", {}); return S().initResult; }
+int SetPresentVSync(int v) {
+    Record("SetPresentVSync", {Num(v)});
+    return 0;
+}
+int SetColorKeyOnLoad(int v) {
+    Record("SetColorKeyOnLoad", {Num(v)});
+    return 0;
+}
+int SetAllowSecondInstance(int v) {
+    Record("SetAllowSecondInstance", {Num(v)});
+    return 0;
+}
+int SetWindowClassName(const char* n) {
+    Record("SetWindowClassName", {Quote(n)});
+    return 0;
+}
+int InitializePlatform() {
+    Record("InitializePlatform", {});
+    return S().initResult;
+}
 int PumpWindowMessages() {
     Record("PumpWindowMessages", {});
     ++S().pumps;
     return (S().quitAfter > 0 && S().pumps >= S().quitAfter) ? 1 : 0;
 }
-int ShutdownPlatform() { Record("ShutdownPlatform", {}); return 0; }
-
-// ---- Drawing -----------------------------------------------------------------------------
-int SelectRenderTarget(int t) { Record("SelectRenderTarget", {Num(t)}); return 0; }
-int ClearRenderTarget(const KitRect* r) {
-    Record("ClearRenderTarget", {r == nullptr ? "null" : Num(r->left) + "," + Num(r->top) + "," +
-                                                             Num(r->right) + "," + Num(r->bottom)});
+int ShutdownPlatform() {
+    Record("ShutdownPlatform", {});
     return 0;
 }
-int SetBlendState(int m, int p) { Record("SetBlendState", {Num(m), Num(p)}); return 0; }
-int SetTextureFiltering(int m) { Record("SetTextureFiltering", {Num(m)}); return 0; }
+
+// ---- Drawing -----------------------------------------------------------------------------
+int SelectRenderTarget(int t) {
+    Record("SelectRenderTarget", {Num(t)});
+    return 0;
+}
+int ClearRenderTarget(const KitRect* r) {
+    Record("ClearRenderTarget",
+           {r == nullptr ? "null" : Num(r->left) + "," + Num(r->top) + "," + Num(r->right) + "," + Num(r->bottom)});
+    return 0;
+}
+int SetBlendState(int m, int p) {
+    Record("SetBlendState", {Num(m), Num(p)});
+    return 0;
+}
+int SetTextureFiltering(int m) {
+    Record("SetTextureFiltering", {Num(m)});
+    return 0;
+}
 int DrawRectangle(int x1, int y1, int x2, int y2, unsigned c, int f) {
     Record("DrawRectangle", {Num(x1), Num(y1), Num(x2), Num(y2), Num(c), Num(f)});
     return 0;
@@ -293,7 +332,10 @@ int DrawImageQuad(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4
     Record("DrawImageQuad", {Num(x1), Num(y1), Num(x2), Num(y2), Num(x3), Num(y3), Num(x4), Num(y4), Num(h), Num(a)});
     return fake::Live(h) ? 0 : -1;
 }
-int PresentFrame() { Record("PresentFrame", {}); return 0; }
+int PresentFrame() {
+    Record("PresentFrame", {});
+    return 0;
+}
 
 // ---- Images ------------------------------------------------------------------------------
 ImageHandle LoadImageFile(const char* path, int flags) {
@@ -443,8 +485,8 @@ int CloseTextFile(FileHandle h) {
 
 // ---- Screenshots -------------------------------------------------------------------------
 int SaveScreenRegion(int x1, int y1, int x2, int y2, const char* path, int format, int quality, int jpeg, int png) {
-    Record("SaveScreenRegion", {Num(x1), Num(y1), Num(x2), Num(y2), Quote(path), Num(format), Num(quality),
-                                Num(jpeg), Num(png)});
+    Record("SaveScreenRegion",
+           {Num(x1), Num(y1), Num(x2), Num(y2), Quote(path), Num(format), Num(quality), Num(jpeg), Num(png)});
     if (path == nullptr || S().failing.count(fake::Normalise(path)) != 0) return -1;
     S().screenshots.push_back(path);
     return 0;

@@ -39,15 +39,15 @@ bool Exists(const std::string& path);
 void SetImageSize(const std::string& path, int width, int height);  // also creates the file
 void FailLoad(const std::string& path);
 // Handles are numbered from 1 in load order across images, sounds and fonts.
-int LastHandleFor(const std::string& path);    // -1 when that path never loaded
-std::string PathOf(int handle);                // "" for an unknown handle
-bool IsLive(int handle);                       // loaded and not released
+int LastHandleFor(const std::string& path);  // -1 when that path never loaded
+std::string PathOf(int handle);              // "" for an unknown handle
+bool IsLive(int handle);                     // loaded and not released
 int LiveHandleCount();
 void SetFontCreationFails(bool fails);
-void SetTextWidthPerCharacter(int pixels);     // MeasureTextWidth = characters x this (default 10)
+void SetTextWidthPerCharacter(int pixels);  // MeasureTextWidth = characters x this (default 10)
 
 // ---- Movies --------------------------------------------------------------------------------
-void MarkAsMovie(const std::string& path);     // loads of this path are movies
+void MarkAsMovie(const std::string& path);  // loads of this path are movies
 void SetMoviePlaying(int handle, bool playing);
 void SetMoviePosition(int handle, int milliseconds);
 
@@ -62,6 +62,6 @@ void SetProgramPath(const std::string& path);  // what GetModuleFileNameA report
 std::string CurrentDirectory();                // the last SetCurrentDirectoryA, "" before any
 
 // ---- Screenshots ---------------------------------------------------------------------------
-std::vector<std::string> SavedScreenshots();   // the paths SaveScreenRegion wrote, in order
+std::vector<std::string> SavedScreenshots();  // the paths SaveScreenRegion wrote, in order
 
 }  // namespace fake

@@ -26,7 +26,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         } else {
             std::int64_t first = 0;
             const std::vector<float>& samples = decoder->Samples(&first);
-            if (first < -kit::kMaxSoundFrame || first > kit::kMaxSoundFrame || samples.size() % 2 != 0) __builtin_trap();
+            if (first < -kit::kMaxSoundFrame || first > kit::kMaxSoundFrame || samples.size() % 2 != 0)
+                __builtin_trap();
         }
     }
     if (frames > 0) decoder->Seek(0);

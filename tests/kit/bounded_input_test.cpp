@@ -34,14 +34,10 @@ struct RefusedFile {
 void PrintTo(const RefusedFile& c, std::ostream* os) { *os << c.file; }
 
 const RefusedFile kRefused[] = {
-    {"sound", "wav_block_align_65535.wav", "no sound"},
-    {"sound", "wav_chunk_ffffffff.wav", "truncated"},
-    {"sound", "wav_header_then_zeros.wav", "chunks"},
-    {"sound", "mp3_claims_ten_days.mp3", "too long"},
-    {"sound", "vorbis_claims_three_hours.ogg", "too long"},
-    {"sound", "opus_claims_three_hours.opus", "too long"},
-    {"picture", "png_8000x8000.png", "too short"},
-    {"picture", "bmp_rle_16384x4096.bmp", "ends early"},
+    {"sound", "wav_block_align_65535.wav", "no sound"},     {"sound", "wav_chunk_ffffffff.wav", "truncated"},
+    {"sound", "wav_header_then_zeros.wav", "chunks"},       {"sound", "mp3_claims_ten_days.mp3", "too long"},
+    {"sound", "vorbis_claims_three_hours.ogg", "too long"}, {"sound", "opus_claims_three_hours.opus", "too long"},
+    {"picture", "png_8000x8000.png", "too short"},          {"picture", "bmp_rle_16384x4096.bmp", "ends early"},
 };
 
 std::string Refusal(const RefusedFile& c) {
@@ -53,7 +49,8 @@ std::string Refusal(const RefusedFile& c) {
     const std::string bytes = ReadAll(path);
     kit::Pixels pixels;
     std::string reason;
-    auto result = kit::DecodePicture(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size(), &pixels, &reason);
+    auto result =
+        kit::DecodePicture(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size(), &pixels, &reason);
     return result == kit::DecodeResult::Failed ? reason : "decoded";
 }
 
@@ -100,7 +97,8 @@ struct GuessedLength {
 };
 void PrintTo(const GuessedLength& c, std::ostream* os) { *os << c.name; }
 
-const GuessedLength kGuessed[] = {  // the refused first
+const GuessedLength kGuessed[] = {
+    // the refused first
     {"FarPastTheLimit", 0, 480, true},
     {"JustPastTheLimit", 0, 240, true},
     {"LeanIntroOfARealSong", 10, 120, false},
@@ -110,9 +108,10 @@ class GuessedLengthMp3 : public ::testing::TestWithParam<GuessedLength> {
 protected:
     void SetUp() override {
         const double frameSeconds = 576 / 22050.0;
-        const std::string tone = ReadAll(sound_fixtures::Media("tone_22050_mono.mp3")).substr(227);  // after the Info frame
+        const std::string tone =
+            ReadAll(sound_fixtures::Media("tone_22050_mono.mp3")).substr(227);  // after the Info frame
         std::string silent("\xFF\xF3\x10\xC0", 4);  // MPEG-2 layer III, 8 kbit/s, 22050 Hz, mono
-        silent.resize(26, '\0');                     // side information of an empty frame
+        silent.resize(26, '\0');                    // side information of an empty frame
         std::string data;
         for (int i = 0; i < int(GetParam().leanSeconds / frameSeconds); ++i) data += silent;
         for (int i = 0; i < int(GetParam().toneSeconds / (41 * frameSeconds)); ++i) data += tone;
@@ -175,10 +174,11 @@ TEST_F(ZerosAfterOneFrame, CostsLittleMemory) {
     if (!memory_cap::kAvailable) GTEST_SKIP() << "the sanitizers' shadow memory counts against the cap";
     EXPECT_EQ(memory_cap::RunWithin(kRefusalBudget, [&] { return !kit::DecodeSoundFile(path_).pcm; }),
               memory_cap::Outcome::Passed);
-    EXPECT_EQ(memory_cap::RunWithin(kRefusalBudget, [&] {
-                  std::string why;
-                  return kit::OpenMovieDecoder(path_, why) == nullptr;
-              }),
+    EXPECT_EQ(memory_cap::RunWithin(kRefusalBudget,
+                                    [&] {
+                                        std::string why;
+                                        return kit::OpenMovieDecoder(path_, why) == nullptr;
+                                    }),
               memory_cap::Outcome::Passed);
 }
 

@@ -66,9 +66,8 @@ protected:
         EXPECT_EQ(whole.h % down, 0) << relative << " is " << whole.h << " high";
         cell = {whole.w / across, whole.h / down};
         std::vector<ImageHandle> frames(static_cast<std::size_t>(across * down), -1);
-        EXPECT_EQ(LoadImageTiles(InRun(relative).c_str(), across * down, across, down, cell.w, cell.h,
-                                 frames.data(), 0),
-                  0)
+        EXPECT_EQ(
+            LoadImageTiles(InRun(relative).c_str(), across * down, across, down, cell.w, cell.h, frames.data(), 0), 0)
             << relative;
         for (std::size_t i = 0; i < frames.size(); ++i) {
             Size got;
@@ -98,19 +97,26 @@ protected:
 };
 
 const char* const kSheets[] = {
-    "_graphic/a_flash.png",           "_graphic/a_flash_repeat.png",
-    "_graphic/a_flash_long.png",      "_graphic/a_flash_longstart.png",
-    "_graphic/a_flash_repeatstart.png", "_graphic/a_flash_draglong.png",
-    "_graphic/a_note_1_normal.png",   "_graphic/a_note_2_hold.png",
-    "_graphic/a_note_2_holdline.png", "_graphic/a_note_3_repeatstart.png",
-    "_graphic/a_note_3_repeat.png",   "_graphic/a_note_3_repeatline.png",
-    "_graphic/a_note_3_repeatlong.png", "_graphic/a_note_4_chainstart.png",
-    "_graphic/a_note_4_chainline.png", "_graphic/a_note_4_chain.png",
+    "_graphic/a_flash.png",
+    "_graphic/a_flash_repeat.png",
+    "_graphic/a_flash_long.png",
+    "_graphic/a_flash_longstart.png",
+    "_graphic/a_flash_repeatstart.png",
+    "_graphic/a_flash_draglong.png",
+    "_graphic/a_note_1_normal.png",
+    "_graphic/a_note_2_hold.png",
+    "_graphic/a_note_2_holdline.png",
+    "_graphic/a_note_3_repeatstart.png",
+    "_graphic/a_note_3_repeat.png",
+    "_graphic/a_note_3_repeatline.png",
+    "_graphic/a_note_3_repeatlong.png",
+    "_graphic/a_note_4_chainstart.png",
+    "_graphic/a_note_4_chainline.png",
+    "_graphic/a_note_4_chain.png",
 };
 
-const char* const kSkinKeys[] = {"name",   "thumbnail",  "normal",     "hold",
-                                 "holdline", "repeatstart", "repeat",   "repeatline",
-                                 "repeatlong", "chainstart", "chain",    "chainline"};
+const char* const kSkinKeys[] = {"name",   "thumbnail",  "normal",     "hold",       "holdline", "repeatstart",
+                                 "repeat", "repeatline", "repeatlong", "chainstart", "chain",    "chainline"};
 
 // Sheets whose cells are drawn at a note's point and so must share the note cell.
 const char* const kNoteHeads[] = {"normal", "hold", "repeatstart", "repeat", "chainstart", "chain"};
@@ -235,7 +241,7 @@ TEST_F(DataFiles, SkinsHaveEveryKeyAndLoadableSheets) {
             EXPECT_EQ(cells[head].w, cells["normal"].w) << head;
             EXPECT_EQ(cells[head].h, cells["normal"].h) << head;
         }
-        EXPECT_LE(cells["normal"].h, 108);  // note rows are 108 apart
+        EXPECT_LE(cells["normal"].h, 108);     // note rows are 108 apart
         EXPECT_EQ(cells["normal"].w, line.w);  // the scan line's centre crosses the note's centre
     }
 }
@@ -279,12 +285,9 @@ std::vector<Pattern> Patterns() {
             std::string key = line.substr(1, colon - 1);
             std::string value = line.substr(colon + 1);
             value = value.substr(0, value.find(';'));
-            if (key == "p")
-                p.noteLines.push_back(value);
-            else if (key == "b")
-                p.tempoLines.push_back(value);
-            else
-                p.header[key] = value;
+            if (key == "p") p.noteLines.push_back(value);
+            else if (key == "b") p.tempoLines.push_back(value);
+            else p.header[key] = value;
         }
         out.push_back(p);
     }

@@ -1,8 +1,8 @@
 // A started kit on the offscreen driver, with the back buffer read back for checks.
 #pragma once
 
-#include <gtest/gtest.h>
 #include <SDL.h>
+#include <gtest/gtest.h>
 
 #include <cstdint>
 #include <string>

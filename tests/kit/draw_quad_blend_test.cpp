@@ -87,7 +87,8 @@ TEST_P(QuadBlendTest, GivesSdlsPixels) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Quads, QuadBlendTest, ::testing::Combine(::testing::ValuesIn(kQuads), ::testing::Values(255, 128, 77)),
+INSTANTIATE_TEST_SUITE_P(Quads, QuadBlendTest,
+                         ::testing::Combine(::testing::ValuesIn(kQuads), ::testing::Values(255, 128, 77)),
                          [](const auto& info) {
                              return std::string(std::get<0>(info.param).name) + "Opacity" +
                                     std::to_string(std::get<1>(info.param));

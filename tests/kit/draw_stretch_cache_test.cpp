@@ -78,7 +78,8 @@ TEST_P(StretchCacheTest, AnotherPictureAtTheSameSizeIsNotServedTheOldStretch) {
     ASSERT_EQ(ReleaseHandle(old, 0), 0);
 
     kit::Pixels other = fixtures::Sample();
-    for (std::size_t i = 0; i < other.rgba.size(); i += 4) other.rgba[i] = static_cast<std::uint8_t>(255 - other.rgba[i]);
+    for (std::size_t i = 0; i < other.rgba.size(); i += 4)
+        other.rgba[i] = static_cast<std::uint8_t>(255 - other.rgba[i]);
     ImageHandle h = Load(other, "other.png");
     ASSERT_GE(h, 0);
     std::vector<std::uint32_t> first = DrawOnce(h);
@@ -91,14 +92,10 @@ TEST_P(StretchCacheTest, AnotherPictureAtTheSameSizeIsNotServedTheOldStretch) {
 }
 
 const Case kCases[] = {
-    {"NearestOpaqueDraw", 0, 255, 10, 20, 310, 230, false},
-    {"NearestHalfOpacity", 0, 128, 10, 20, 310, 230, false},
-    {"BilinearOpaqueDraw", 1, 255, 10, 20, 310, 230, false},
-    {"BilinearHalfOpacity", 1, 128, 10, 20, 310, 230, false},
-    {"BilinearSmall", 1, 255, 100, 90, 113, 99, false},
-    {"Mirrored", 1, 128, 310, 20, 10, 230, false},
-    {"ReachingOff", 1, 128, -40, -10, 300, 250, false},
-    {"Quad", 1, 128, 10, 20, 310, 230, true},
+    {"NearestOpaqueDraw", 0, 255, 10, 20, 310, 230, false},  {"NearestHalfOpacity", 0, 128, 10, 20, 310, 230, false},
+    {"BilinearOpaqueDraw", 1, 255, 10, 20, 310, 230, false}, {"BilinearHalfOpacity", 1, 128, 10, 20, 310, 230, false},
+    {"BilinearSmall", 1, 255, 100, 90, 113, 99, false},      {"Mirrored", 1, 128, 310, 20, 10, 230, false},
+    {"ReachingOff", 1, 128, -40, -10, 300, 250, false},      {"Quad", 1, 128, 10, 20, 310, 230, true},
     {"MirroredQuad", 1, 255, 310, 20, 10, 230, true},
 };
 

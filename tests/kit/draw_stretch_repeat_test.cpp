@@ -52,8 +52,8 @@ TEST_P(StretchRepeatTest, EveryDrawGivesTheSamePixels) {
 }
 
 const Case kCases[] = {
-    {"Nearest", 0, 10, 20, 310, 230, 0},     {"Bilinear", 1, 10, 20, 310, 230, 0},
-    {"WholeTarget", 1, 0, 0, 320, 240, 0},   {"ReachingOff", 1, -40, -10, 300, 250, 0},
+    {"Nearest", 0, 10, 20, 310, 230, 0},   {"Bilinear", 1, 10, 20, 310, 230, 0},
+    {"WholeTarget", 1, 0, 0, 320, 240, 0}, {"ReachingOff", 1, -40, -10, 300, 250, 0},
     {"Blended", 1, 10, 20, 310, 230, 1},
 };
 

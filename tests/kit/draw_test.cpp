@@ -124,9 +124,9 @@ TEST_F(DrawTest, TransparencyFollowsUseAlphaAndTheBlendState) {
         int grey;
         const char* what;
     } cases[] = {
-        {5, 128, "mode 0, own alpha"},        {15, 255, "mode 0, drawn opaque"},
-        {25, 128, "mode 1, opaque image"},    {35, 64, "mode 1, half-transparent image"},
-        {45, 128, "mode 1, quad"},            {55, 128, "mode 1, box"},
+        {5, 128, "mode 0, own alpha"},     {15, 255, "mode 0, drawn opaque"},
+        {25, 128, "mode 1, opaque image"}, {35, 64, "mode 1, half-transparent image"},
+        {45, 128, "mode 1, quad"},         {55, 128, "mode 1, box"},
         {65, 0, "mode 1 at opacity 0"},
     };
     for (const auto& c : cases) {

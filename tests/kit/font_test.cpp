@@ -74,7 +74,7 @@ TEST_F(FontTest, TextLiesWithinItsMeasuredWidthBelowAndRightOfThePoint) {
 TEST_F(FontTest, WidthCountsCharactersNotBytes) {
     FontHandle font = CreateFontToHandle(nullptr, 20, 3, 0x22, -1, -1, 0, -1);
     ASSERT_GE(font, 0);
-    const std::string japanese = "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E";  // 日本語
+    const std::string japanese = "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E";   // 日本語
     int two = MeasureTextWidth("\xE6\x97\xA5\xE6\x9C\xAC", 100, font, 0);  // 日本
     EXPECT_GT(two, 20);
     EXPECT_EQ(MeasureTextWidth((japanese + "abc").c_str(), 2, font, 0), two);
@@ -86,8 +86,8 @@ TEST_F(FontTest, WidthCountsCharactersNotBytes) {
 
 TEST_F(FontTest, MissingJapaneseFaceFallsBackToAFaceThatWritesJapanese) {
     kit::ClearRecentLogLines();
-    FontHandle font = CreateFontToHandle("\xE3\x83\xA1\xE3\x82\xA4\xE3\x83\xAA\xE3\x82\xAA", 40, 18, 0x22, -1, -1,
-                                         0, -1);  // メイリオ
+    FontHandle font = CreateFontToHandle("\xE3\x83\xA1\xE3\x82\xA4\xE3\x83\xAA\xE3\x82\xAA", 40, 18, 0x22, -1, -1, 0,
+                                         -1);  // メイリオ
     ASSERT_GE(font, 0);
     bool named = false;
     for (const std::string& line : kit::RecentLogLines()) named |= line.find("CJK") != std::string::npos;
@@ -147,7 +147,9 @@ TEST_F(FontTest, InvalidAndReleasedFontsDrawNothing) {
 
 TEST_F(FontTest, BrokenUtf8DrawsWithoutHarm) {
     FontHandle font = CreateFontToHandle(nullptr, 16, 3, 2, -1, -1, 0, -1);
-    const char broken[] = "a\xE6\x97\xFF\x80\xC0\xAF" "b\xF4\x90\x80\x80";
+    const char broken[] =
+        "a\xE6\x97\xFF\x80\xC0\xAF"
+        "b\xF4\x90\x80\x80";
     EXPECT_EQ(DrawTextWithFont(0, 0, broken, 0xFFFFFF, font, 0, 0), 0);
     // Every undecodable byte counts as one character.
     EXPECT_GT(MeasureTextWidth(broken, 100, font, 0), MeasureTextWidth(broken, 2, font, 0));

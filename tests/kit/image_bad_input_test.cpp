@@ -22,16 +22,20 @@ std::vector<BadFile> BadFiles(const TempDir& dir) {
     kit::Pixels sample = fixtures::Sample();
     kit::Pixels opaque = fixtures::OpaqueSample();
     const std::pair<std::string, std::string> good[] = {
-        {"png", fixtures::Png(sample)},         {"jpg", fixtures::Jpeg(opaque, 90)},
-        {"tif", fixtures::Tiff(sample, dir.Path())}, {"bmp", fixtures::Bmp24(opaque)},
-        {"tga", fixtures::Tga32Rle(sample)},    {"dds", fixtures::DdsArgb(sample)},
+        {"png", fixtures::Png(sample)},
+        {"jpg", fixtures::Jpeg(opaque, 90)},
+        {"tif", fixtures::Tiff(sample, dir.Path())},
+        {"bmp", fixtures::Bmp24(opaque)},
+        {"tga", fixtures::Tga32Rle(sample)},
+        {"dds", fixtures::DdsArgb(sample)},
     };
     std::vector<BadFile> files;
     for (const auto& [ext, bytes] : good) {
         files.push_back({"header_only." + ext, bytes.substr(0, std::min<std::size_t>(bytes.size(), 20)), true});
         files.push_back({"half." + ext, bytes.substr(0, bytes.size() / 2), true});
         std::string corrupt = bytes;
-        for (std::size_t i = corrupt.size() / 3; i < corrupt.size(); i += 7) corrupt[i] = static_cast<char>(~corrupt[i]);
+        for (std::size_t i = corrupt.size() / 3; i < corrupt.size(); i += 7)
+            corrupt[i] = static_cast<char>(~corrupt[i]);
         files.push_back({"corrupt." + ext, corrupt, false});
     }
     files.push_back({"empty.png", "", true});

@@ -134,9 +134,9 @@ TEST(ImageDecode, DxtBlocksGiveTheirColoursAndAlpha) {
         dxt1.insert(dxt1.end(), b.begin(), b.end());
     }
     const Pixel dxt1Pixels[] = {
-        {0, 0, 255, 0, 0, 255},   {1, 0, 0, 0, 255, 255},   {2, 0, 170, 0, 85, 255}, {3, 0, 85, 0, 170, 255},
-        {4, 0, 0, 0, 255, 255},   {5, 0, 255, 0, 0, 255},   {2, 3, 170, 0, 85, 255}, {4, 4, 0, 0, 255, 255},
-        {5, 4, 255, 0, 0, 255},
+        {0, 0, 255, 0, 0, 255},  {1, 0, 0, 0, 255, 255}, {2, 0, 170, 0, 85, 255},
+        {3, 0, 85, 0, 170, 255}, {4, 0, 0, 0, 255, 255}, {5, 0, 255, 0, 0, 255},
+        {2, 3, 170, 0, 85, 255}, {4, 4, 0, 0, 255, 255}, {5, 4, 255, 0, 0, 255},
     };
     kit::Pixels got;
     std::string reason;
@@ -185,7 +185,8 @@ TEST(ImageDecode, DxtBlocksGiveTheirColoursAndAlpha) {
         block.insert(block.end(), colour.begin(), colour.end());
         ASSERT_EQ(Decode(fixtures::DdsBlocks(4, 4, "DXT5", block), &got, &reason), kit::DecodeResult::Ok) << reason;
         for (int i = 0; i < 16; ++i) {
-            EXPECT_EQ(got.rgba[i * 4 + 3], c.levels[i % 8]) << "DXT5 " << int(c.a0) << "/" << int(c.a1) << " pixel " << i;
+            EXPECT_EQ(got.rgba[i * 4 + 3], c.levels[i % 8])
+                << "DXT5 " << int(c.a0) << "/" << int(c.a1) << " pixel " << i;
         }
     }
 }
@@ -206,8 +207,12 @@ TEST(ImageDecode, BytesOfNoPictureAreLeftForTheMovieSide) {
         std::string(),
         "Just some text, renamed to look like a picture.\n",
         std::string("OggS\0\x02\0\0\0\0\0\0\0\0", 14),
-        std::string("\0\0\0\x18" "ftypmp42\0\0\0\0mp42isom", 24),
-        std::string("RIFF\x10\0\0\0" "AVI LIST", 16),
+        std::string("\0\0\0\x18"
+                    "ftypmp42\0\0\0\0mp42isom",
+                    24),
+        std::string("RIFF\x10\0\0\0"
+                    "AVI LIST",
+                    16),
         std::string("\x1a\x45\xdf\xa3\x9f\x42\x86\x81\x01\x42\xf7\x81\x01\x42\xf2\x81", 16),
     };
     for (const std::string& bytes : notPictures) {
@@ -218,8 +223,8 @@ TEST(ImageDecode, BytesOfNoPictureAreLeftForTheMovieSide) {
 
 TEST(ImageDecode, AbsurdSizesAreRefusedBeforeAnythingIsAllocated) {
     const std::pair<const char*, std::string> cases[] = {
-        {"PNG", fixtures::HugePng()},   {"BMP", fixtures::HugeBmp()},   {"TGA", fixtures::HugeTga()},
-        {"DDS", fixtures::HugeDds()},   {"TIFF", fixtures::HugeTiff()}, {"JPEG", fixtures::HugeJpeg()},
+        {"PNG", fixtures::HugePng()}, {"BMP", fixtures::HugeBmp()},   {"TGA", fixtures::HugeTga()},
+        {"DDS", fixtures::HugeDds()}, {"TIFF", fixtures::HugeTiff()}, {"JPEG", fixtures::HugeJpeg()},
     };
     for (const auto& [name, bytes] : cases) {
         kit::Pixels got;

@@ -24,16 +24,16 @@ std::string Jpeg(const kit::Pixels& p, int quality, bool grey = false, bool prog
 // Written through a file in `folder`, with LZW and one row per strip.
 std::string Tiff(const kit::Pixels& p, const std::string& folder);
 
-std::string Bmp24(const kit::Pixels& p);                // bottom-up
-std::string Bmp32Alpha(const kit::Pixels& p);           // top-down, 124-byte header with an alpha mask
-std::string BmpPalette(const kit::Pixels& p, int bits); // 4 or 8 bits; the picture must be opaque
-std::string BmpRle8(const kit::Pixels& p);              // opaque; runs and literal packets
+std::string Bmp24(const kit::Pixels& p);                 // bottom-up
+std::string Bmp32Alpha(const kit::Pixels& p);            // top-down, 124-byte header with an alpha mask
+std::string BmpPalette(const kit::Pixels& p, int bits);  // 4 or 8 bits; the picture must be opaque
+std::string BmpRle8(const kit::Pixels& p);               // opaque; runs and literal packets
 
-std::string Tga24(const kit::Pixels& p);                // bottom-up, plain
-std::string Tga32Rle(const kit::Pixels& p);             // top-down, run-length coded, 8 alpha bits
-std::string TgaMapped(const kit::Pixels& p);            // colour-mapped, opaque
+std::string Tga24(const kit::Pixels& p);      // bottom-up, plain
+std::string Tga32Rle(const kit::Pixels& p);   // top-down, run-length coded, 8 alpha bits
+std::string TgaMapped(const kit::Pixels& p);  // colour-mapped, opaque
 
-std::string DdsArgb(const kit::Pixels& p);              // 32-bit with channel masks
+std::string DdsArgb(const kit::Pixels& p);  // 32-bit with channel masks
 // A DDS header for `fourCc` blocks followed by `blocks`.
 std::string DdsBlocks(int width, int height, const char* fourCc, const std::vector<std::uint8_t>& blocks);
 

@@ -69,7 +69,9 @@ TEST_F(LazyJpegTest, DrawnSmallThenLargeShowsTheSamePictureAtItsFullSize) {
     const struct {
         int x, y, w, h;
         const char* what;
-    } draws[] = {{0, 0, 32, 16, "an eighth"}, {40, 0, 64, 32, "a quarter"}, {0, 40, 256, 128, "full size"},
+    } draws[] = {{0, 0, 32, 16, "an eighth"},
+                 {40, 0, 64, 32, "a quarter"},
+                 {0, 40, 256, 128, "full size"},
                  {120, 0, 48, 24, "small again"}};
     for (const auto& d : draws) {
         ASSERT_EQ(ClearRenderTarget(nullptr), 0);

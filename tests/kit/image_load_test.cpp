@@ -22,9 +22,12 @@ TEST(ImageLoad, EveryFormatIsRecognisedByContentWhateverItsName) {
     kit::Pixels sample = fixtures::Sample();
     kit::Pixels opaque = fixtures::OpaqueSample();
     const std::pair<const char*, std::string> files[] = {
-        {"a.bmp", fixtures::Png(sample)},       {"b.png", fixtures::Jpeg(opaque, 90)},
-        {"c.jpg", fixtures::Tiff(sample, dir.Path())}, {"d.tga", fixtures::Bmp24(opaque)},
-        {"e.dds", fixtures::Tga24(opaque)},     {"f.tif", fixtures::DdsArgb(sample)},
+        {"a.bmp", fixtures::Png(sample)},
+        {"b.png", fixtures::Jpeg(opaque, 90)},
+        {"c.jpg", fixtures::Tiff(sample, dir.Path())},
+        {"d.tga", fixtures::Bmp24(opaque)},
+        {"e.dds", fixtures::Tga24(opaque)},
+        {"f.tif", fixtures::DdsArgb(sample)},
         {"no_extension", fixtures::Png(sample)},
     };
     for (const auto& [name, bytes] : files) {

@@ -22,7 +22,8 @@ std::string Cut(const char* file, double keep) {
 std::string Scramble(const char* file, double from, double to) {
     std::string bytes = ReadAll(Media(file));
     std::srand(11);
-    for (auto i = std::size_t(bytes.size() * from); i < std::size_t(bytes.size() * to); ++i) bytes[i] = char(std::rand());
+    for (auto i = std::size_t(bytes.size() * from); i < std::size_t(bytes.size() * to); ++i)
+        bytes[i] = char(std::rand());
     return bytes;
 }
 

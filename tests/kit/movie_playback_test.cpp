@@ -113,7 +113,12 @@ TEST_P(MoviePlayback, EndsAndThenCountsAsNotPlaying) {
     EXPECT_EQ(movie_->PositionMs(), 0);
     movie_->Start();
     EXPECT_TRUE(movie_->IsPlaying());
-    ASSERT_TRUE(WaitFor([&] { int f = DueFrame(*movie_); return f >= 0 && f < 10; }, 2000));
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            int f = DueFrame(*movie_);
+            return f >= 0 && f < 10;
+        },
+        2000));
 }
 
 TEST_P(MoviePlayback, UndrawnMovieKeepsUpWithItsClock) {
@@ -150,8 +155,10 @@ INSTANTIATE_TEST_SUITE_P(Files, MoviePlayback,
                          ::testing::Values(MovieCase{"frames_theora.ogv", true},
                                            MovieCase{"frames_theora_silent.ogv", false},
                                            MovieCase{"frames_h264.mp4", true}),
-                         [](const auto& info) { return std::string(info.param.sound ? "sound_" : "silent_") +
-                                                       (info.param.file[7] == 't' ? "theora" : "h264"); });
+                         [](const auto& info) {
+                             return std::string(info.param.sound ? "sound_" : "silent_") +
+                                    (info.param.file[7] == 't' ? "theora" : "h264");
+                         });
 
 class MovieSound : public ::testing::TestWithParam<const char*> {
 protected:

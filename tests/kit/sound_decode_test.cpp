@@ -24,8 +24,12 @@ double Signal(int frame, int channel) {
 std::string Encode(const WavFormat& f, double x) {
     std::string s;
     switch (f.tag == 3 ? 100 + f.bits : f.bits) {
-        case 8: s += char(std::uint8_t(128 + std::lround(x * 127))); break;
-        case 16: Put16(s, std::uint16_t(std::int16_t(std::lround(x * 32767)))); break;
+        case 8:
+            s += char(std::uint8_t(128 + std::lround(x * 127)));
+            break;
+        case 16:
+            Put16(s, std::uint16_t(std::int16_t(std::lround(x * 32767))));
+            break;
         case 24: {
             auto v = std::uint32_t(std::int32_t(std::lround(x * 8388607)));
             s += char(v & 0xFF);
@@ -33,7 +37,9 @@ std::string Encode(const WavFormat& f, double x) {
             s += char((v >> 16) & 0xFF);
             break;
         }
-        case 32: Put32(s, std::uint32_t(std::int32_t(std::llround(x * 2147483647.0)))); break;
+        case 32:
+            Put32(s, std::uint32_t(std::int32_t(std::llround(x * 2147483647.0))));
+            break;
         case 132: {
             float v = float(x);
             s.append(reinterpret_cast<const char*>(&v), 4);
@@ -85,13 +91,15 @@ TEST_P(WavDecode, KeepsFormatAndSamples) {
     EXPECT_EQ(ReleaseHandle(h, 0), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Formats, WavDecode,
-    ::testing::Values(WavCase{"u8_mono_8000", {1, 8, 1, 8000}, 400}, WavCase{"s16_stereo_44100", {1, 16, 2, 44100}, 0},
-                      WavCase{"s24_mono_96000", {1, 24, 1, 96000}, 1}, WavCase{"s32_stereo_22050", {1, 32, 2, 22050}, 1},
-                      WavCase{"f32_stereo_48000", {3, 32, 2, 48000}, 2}, WavCase{"f64_mono_11025", {3, 64, 1, 11025}, 2},
-                      WavCase{"extensible_s16_stereo_32000", {0xFFFE, 16, 2, 32000}, 0}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Formats, WavDecode,
+                         ::testing::Values(WavCase{"u8_mono_8000", {1, 8, 1, 8000}, 400},
+                                           WavCase{"s16_stereo_44100", {1, 16, 2, 44100}, 0},
+                                           WavCase{"s24_mono_96000", {1, 24, 1, 96000}, 1},
+                                           WavCase{"s32_stereo_22050", {1, 32, 2, 22050}, 1},
+                                           WavCase{"f32_stereo_48000", {3, 32, 2, 48000}, 2},
+                                           WavCase{"f64_mono_11025", {3, 64, 1, 11025}, 2},
+                                           WavCase{"extensible_s16_stereo_32000", {0xFFFE, 16, 2, 32000}, 0}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 struct FileCase {
     const char* file;
@@ -232,11 +240,26 @@ std::string Corrupt(const char* file) {
 const BrokenCase kBroken[] = {
     {"zero_bytes", false, [] { return std::string(); }},
     {"text", false, [] { return std::string("this is not a sound at all\r\n"); }},
-    {"wav_header_only", false, [] { return Wav({1, 16, 1, 44100}, "").substr(0, 20); }},
-    {"wav_no_channels", false, [] { return Wav({1, 16, 0, 44100}, std::string(100, '\0')); }},
-    {"wav_zero_rate", false, [] { return Wav({1, 16, 1, 0}, std::string(100, '\0')); }},
-    {"wav_12_bit", false, [] { return Wav({1, 12, 1, 44100}, std::string(100, '\0')); }},
-    {"wav_no_data", false, [] { return Wav({1, 16, 1, 44100}, "").substr(0, 36); }},
+    {"wav_header_only", false,
+     [] {
+         return Wav({1, 16, 1, 44100}, "").substr(0, 20);
+     }},
+    {"wav_no_channels", false,
+     [] {
+         return Wav({1, 16, 0, 44100}, std::string(100, '\0'));
+     }},
+    {"wav_zero_rate", false,
+     [] {
+         return Wav({1, 16, 1, 0}, std::string(100, '\0'));
+     }},
+    {"wav_12_bit", false,
+     [] {
+         return Wav({1, 12, 1, 44100}, std::string(100, '\0'));
+     }},
+    {"wav_no_data", false,
+     [] {
+         return Wav({1, 16, 1, 44100}, "").substr(0, 36);
+     }},
     {"ogg_vorbis_half", true, [] { return Truncate("tone_44100_stereo.ogg", 0.5); }},
     {"ogg_vorbis_headers_cut", false, [] { return Truncate("tone_44100_stereo.ogg", 0.02); }},
     {"ogg_vorbis_corrupt", true, [] { return Corrupt("tone_44100_stereo.ogg"); }},

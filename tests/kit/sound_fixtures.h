@@ -49,8 +49,8 @@ inline std::string Wav(const WavFormat& f, const std::string& data, std::int64_t
     if (f.tag == 0xFFFE) {
         Put16(fmt, 22);
         Put16(fmt, unsigned(f.bits));
-        Put32(fmt, 3);                                        // front left and right
-        Put16(fmt, 1);                                        // sub-format: integer PCM
+        Put32(fmt, 3);  // front left and right
+        Put16(fmt, 1);  // sub-format: integer PCM
         fmt += std::string("\x00\x00\x00\x00\x10\x00\x80\x00\x00\xAA\x00\x38\x9B\x71", 14);
     }
     std::string body = "WAVE";

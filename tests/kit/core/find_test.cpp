@@ -42,15 +42,16 @@ using Names = std::vector<std::string>;
 
 TEST(DirectorySearch, ListsDotsFirstThenNamesComparedUpperCased) {
     TempDir dir;
-    const Names written{"song_sjis.ksq", "b.ksq", "Song_08.ksq", "_x.ksq", "9.ksq", "song_31.ksq", "A.ksq",
-                        "10.ksq", "x.ini", "X.ini", "a.ksq.bak", "sub"};
+    const Names written{"song_sjis.ksq", "b.ksq",  "Song_08.ksq", "_x.ksq", "9.ksq",     "song_31.ksq",
+                        "A.ksq",         "10.ksq", "x.ini",       "X.ini",  "a.ksq.bak", "sub"};
     for (const std::string& name : written) dir.Write("p/" + name, "");
     for (int i = 0; i < 40; ++i) dir.Write("p/song_" + std::to_string(100 + i) + ".ksq", "");
 
     Names expected{".", "..", "10.ksq", "9.ksq", "A.ksq", "a.ksq.bak", "b.ksq", "Song_08.ksq"};
     for (int i = 0; i < 40; ++i) expected.push_back("song_" + std::to_string(100 + i) + ".ksq");
     // '_' comes after the letters once they are upper-cased; names equal but for case keep byte order.
-    for (const char* name : {"song_31.ksq", "song_sjis.ksq", "sub", "X.ini", "x.ini", "_x.ksq"}) expected.push_back(name);
+    for (const char* name : {"song_31.ksq", "song_sjis.ksq", "sub", "X.ini", "x.ini", "_x.ksq"})
+        expected.push_back(name);
     EXPECT_EQ(Listed(dir.File("p") + "/*"), expected);
 
     Names ksq{"10.ksq", "9.ksq", "A.ksq", "b.ksq", "Song_08.ksq"};
@@ -102,7 +103,11 @@ TEST(DirectorySearch, ReportsFilesFoldersAndLinksWithTheirAttributes) {
 
     auto found = Search(dir.File("skins") + "/*");
     std::map<std::string, unsigned> expected{
-        {".", 0x10}, {"..", 0x10}, {"a.ini", 0x20}, {"sub", 0x10}, {"link", 0x10 | 0x400},
+        {".", 0x10},
+        {"..", 0x10},
+        {"a.ini", 0x20},
+        {"sub", 0x10},
+        {"link", 0x10 | 0x400},
         {"locked.txt", getuid() == 0 ? 0x20u : 0x21u},  // root may write anything
     };
     EXPECT_EQ(found, expected);

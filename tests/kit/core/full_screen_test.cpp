@@ -1,7 +1,7 @@
 // Full screen on a real X display (Xvfb): the configured mode where the display offers it,
 // otherwise the desktop with the whole frame scaled to fit.
-#include <gtest/gtest.h>
 #include <SDL.h>
+#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <memory>
@@ -132,8 +132,8 @@ TEST_P(FullScreenScaled, ShowsTheWholeFrameScaledToFit) {
     SDL_GetWindowSize(v.window, &w, &h);
     EXPECT_EQ(w, c.desktopW);
     EXPECT_EQ(h, c.desktopH);
-    EXPECT_TRUE(LogSays("Display mode " + std::to_string(c.frameW) + "x" + std::to_string(c.frameH) +
-                        " not available"));
+    EXPECT_TRUE(
+        LogSays("Display mode " + std::to_string(c.frameW) + "x" + std::to_string(c.frameH) + " not available"));
     EXPECT_TRUE(LogSays("the frame scaled to fit"));
 
     PresentMarkedFrame(c.frameW, c.frameH);

@@ -1,6 +1,6 @@
 // The renderer the kit picks, and the log line that says which and why.
-#include <gtest/gtest.h>
 #include <SDL.h>
+#include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <string>

@@ -44,8 +44,7 @@ TEST_P(LineRules, DeliversLinesAsWritten) {
 INSTANTIATE_TEST_SUITE_P(
     TextReader, LineRules,
     ::testing::Values(
-        LineCase{"CrLf", "a=1\r\nb=2\r\n", {"a=1", "b=2"}},
-        LineCase{"NoFinalLineEnd", "a=1\r\nb=2", {"a=1", "b=2"}},
+        LineCase{"CrLf", "a=1\r\nb=2\r\n", {"a=1", "b=2"}}, LineCase{"NoFinalLineEnd", "a=1\r\nb=2", {"a=1", "b=2"}},
         LineCase{"EmptyLinesKept", "a\r\n\r\nb\r\n", {"a", "", "b"}},
         LineCase{"LfOnlyEndsLine", "a=1\nb=2\n", {"a=1", "b=2"}},
         LineCase{"LfOnlyNoFinalLineEnd", "a=1\nb=2", {"a=1", "b=2"}},
@@ -56,38 +55,64 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{"NulEndsLine", std::string("ab\0cd\r\n", 7), {"ab", "cd"}},
         LineCase{"Utf8Mark", "\xEF\xBB\xBFkey=\xE3\x81\x82\r\n", {"key=\xE3\x81\x82"}},
         LineCase{"Utf8WithoutMark", "title=\xE6\x9B\xB2\r\n", {"title=\xE6\x9B\xB2"}},
-        LineCase{"Utf16LeMark", std::string("\xFF\xFE" "a\0=\0" "1\0\r\0\n\0" "\x42\x30", 14), {"a=1", "\xE3\x81\x82"}},
-        LineCase{"Utf16BeMark", std::string("\xFE\xFF" "\0a\0=\0" "1\0\r\0\n" "\x30\x42", 14), {"a=1", "\xE3\x81\x82"}},
+        LineCase{"Utf16LeMark",
+                 std::string("\xFF\xFE"
+                             "a\0=\0"
+                             "1\0\r\0\n\0"
+                             "\x42\x30",
+                             14),
+                 {"a=1", "\xE3\x81\x82"}},
+        LineCase{"Utf16BeMark",
+                 std::string("\xFE\xFF"
+                             "\0a\0=\0"
+                             "1\0\r\0\n"
+                             "\x30\x42",
+                             14),
+                 {"a=1", "\xE3\x81\x82"}},
         LineCase{"ShiftJisWithoutMark",
                  "#title:\x83\x65\x83\x58\x83\x67\x82\xCC\x8B\xC8;\r\n#artist:\x93\xFA\x96\x7B;\r\n",
                  {"#title:\xE3\x83\x86\xE3\x82\xB9\xE3\x83\x88\xE3\x81\xAE\xE6\x9B\xB2;",
                   "#artist:\xE6\x97\xA5\xE6\x9C\xAC;"}},
         // Bytes that are no UTF-8 in text read as UTF-8 become U+FFFD before lines are cut, so the
         // line ends after them still end their lines.
-        LineCase{"CutTwoByteLeadBeforeCrLf", kMark + "#title:Caf\xC3\r\n#bpm:120\r\n",
-                  {"#title:Caf" + kReplacement, "#bpm:120"}},
-        LineCase{"CutThreeByteLeadBeforeCrLf", kMark + "#title:\xE6\x9B\r\n#bpm:120\r\n",
-                  {"#title:" + kReplacement, "#bpm:120"}},
+        LineCase{"CutTwoByteLeadBeforeCrLf",
+                 kMark + "#title:Caf\xC3\r\n#bpm:120\r\n",
+                 {"#title:Caf" + kReplacement, "#bpm:120"}},
+        LineCase{"CutThreeByteLeadBeforeCrLf",
+                 kMark + "#title:\xE6\x9B\r\n#bpm:120\r\n",
+                 {"#title:" + kReplacement, "#bpm:120"}},
         LineCase{"CutFourByteLeadBeforeNul", kMark + std::string("a\xF0\x9F\x8E\0b\r\n", 8), {"a" + kReplacement, "b"}},
         LineCase{"CutLeadBeforeLoneLf", kMark + "a\xE3\nb\n", {"a" + kReplacement, "b"}},
         LineCase{"LeadAtTheVeryEnd", kMark + "a\r\nb\xF0", {"a", "b" + kReplacement}},
-        LineCase{"StrayAndForbiddenBytes", kMark + "\x80x\xC0\xAFy\xFF\r\nz", {kReplacement + "x" + kReplacement +
-                  kReplacement + "y" + kReplacement, "z"}},
-        LineCase{"SurrogateAndOverlong", kMark + "\xED\xA0\x80|\xE0\x80\xAF\r\n",
-                  {kReplacement + kReplacement + kReplacement + "|" + kReplacement + kReplacement + kReplacement}},
-        LineCase{"ValidCharactersStay", kMark + "\xC3\xA9\xE6\x9B\xB2\xF0\x9F\x8E\xB5\r\n",
-                  {"\xC3\xA9\xE6\x9B\xB2\xF0\x9F\x8E\xB5"}},
+        LineCase{"StrayAndForbiddenBytes",
+                 kMark + "\x80x\xC0\xAFy\xFF\r\nz",
+                 {kReplacement + "x" + kReplacement + kReplacement + "y" + kReplacement, "z"}},
+        LineCase{"SurrogateAndOverlong",
+                 kMark + "\xED\xA0\x80|\xE0\x80\xAF\r\n",
+                 {kReplacement + kReplacement + kReplacement + "|" + kReplacement + kReplacement + kReplacement}},
+        LineCase{"ValidCharactersStay",
+                 kMark + "\xC3\xA9\xE6\x9B\xB2\xF0\x9F\x8E\xB5\r\n",
+                 {"\xC3\xA9\xE6\x9B\xB2\xF0\x9F\x8E\xB5"}},
         // Neither UTF-8 nor CP932 and mostly Japanese UTF-8: the detector's UTF-8 is cleaned likewise.
         LineCase{"DetectedUtf8WithACutCharacter",
-                  "#title:\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E\xE3\x81\xAE\xE6\x9B\xB2\xE3\x81\xA7\xE3\x81\x99\x80\r\n"
-                  "#artist:\xE6\x97\xA5\xE6\x9C\xAC\xE3\x81\xAE\xE6\xAD\x8C\xE6\x89\x8B\xE3\x81\xA7\xE3\x81\x99\xE3\r\n",
-                  {"#title:\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E\xE3\x81\xAE\xE6\x9B\xB2\xE3\x81\xA7\xE3\x81\x99" +
-                       kReplacement,
-                   "#artist:\xE6\x97\xA5\xE6\x9C\xAC\xE3\x81\xAE\xE6\xAD\x8C\xE6\x89\x8B\xE3\x81\xA7\xE3\x81\x99" +
-                       kReplacement}},
-        LineCase{"CutUtf16Unit", std::string("\xFF\xFE" "a\0\r\0\n\0b", 9), {"a", kReplacement}},
-        LineCase{"LoneUtf16Surrogate", std::string("\xFF\xFE" "\x00\xD8" "a\0\r\0\n\0" "b\0", 12),
-                  {kReplacement + "a", "b"}}),
+                 "#title:\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E\xE3\x81\xAE\xE6\x9B\xB2\xE3\x81\xA7\xE3\x81\x99\x80\r\n"
+                 "#artist:\xE6\x97\xA5\xE6\x9C\xAC\xE3\x81\xAE\xE6\xAD\x8C\xE6\x89\x8B\xE3\x81\xA7\xE3\x81\x99\xE3\r\n",
+                 {"#title:\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E\xE3\x81\xAE\xE6\x9B\xB2\xE3\x81\xA7\xE3\x81\x99" +
+                      kReplacement,
+                  "#artist:\xE6\x97\xA5\xE6\x9C\xAC\xE3\x81\xAE\xE6\xAD\x8C\xE6\x89\x8B\xE3\x81\xA7\xE3\x81\x99" +
+                      kReplacement}},
+        LineCase{"CutUtf16Unit",
+                 std::string("\xFF\xFE"
+                             "a\0\r\0\n\0b",
+                             9),
+                 {"a", kReplacement}},
+        LineCase{"LoneUtf16Surrogate",
+                 std::string("\xFF\xFE"
+                             "\x00\xD8"
+                             "a\0\r\0\n\0"
+                             "b\0",
+                             12),
+                 {kReplacement + "a", "b"}}),
     [](const ::testing::TestParamInfo<LineCase>& info) { return std::string(info.param.name); });
 
 TEST(TextReader, LongLineComesInPiecesOf255Bytes) {

@@ -59,19 +59,18 @@ TEST_P(CursorCases, MovesWithinTheList) {
     EXPECT_EQ(selectCursor, c.expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Select, CursorCases,
-    ::testing::Values(CursorCase{"DownToLastRow", 6, 1, {key::Down}, 5},
-                      CursorCase{"DownPastTheEndLandsOnLast", 6, 3, {key::Down}, 5},
-                      CursorCase{"UpStopsAtZero", 6, 2, {key::Up}, 0},
-                      CursorCase{"RightOnLastStays", 6, 5, {key::Right}, 5},
-                      CursorCase{"LeftOnFirstStays", 6, 0, {key::Left}, 0},
-                      CursorCase{"RightAndLeftTogetherFromLast", 6, 5, {key::Right, key::Left}, 4},
-                      CursorCase{"RightAndLeftTogetherInside", 6, 2, {key::Right, key::Left}, 2},
-                      CursorCase{"EmptyListRight", 0, 0, {key::Right}, 0},
-                      CursorCase{"EmptyListDown", 0, 0, {key::Down}, 0},
-                      CursorCase{"KeypadIsNotAnArrow", 6, 2, {0x48}, 2}),
-    [](const ::testing::TestParamInfo<CursorCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Select, CursorCases,
+                         ::testing::Values(CursorCase{"DownToLastRow", 6, 1, {key::Down}, 5},
+                                           CursorCase{"DownPastTheEndLandsOnLast", 6, 3, {key::Down}, 5},
+                                           CursorCase{"UpStopsAtZero", 6, 2, {key::Up}, 0},
+                                           CursorCase{"RightOnLastStays", 6, 5, {key::Right}, 5},
+                                           CursorCase{"LeftOnFirstStays", 6, 0, {key::Left}, 0},
+                                           CursorCase{"RightAndLeftTogetherFromLast", 6, 5, {key::Right, key::Left}, 4},
+                                           CursorCase{"RightAndLeftTogetherInside", 6, 2, {key::Right, key::Left}, 2},
+                                           CursorCase{"EmptyListRight", 0, 0, {key::Right}, 0},
+                                           CursorCase{"EmptyListDown", 0, 0, {key::Down}, 0},
+                                           CursorCase{"KeypadIsNotAnArrow", 6, 2, {0x48}, 2}),
+                         [](const ::testing::TestParamInfo<CursorCase>& info) { return std::string(info.param.name); });
 
 TEST_F(KeysTest, HeldArrowMovesOncePerPress) {
     screenMode = Select;
@@ -204,27 +203,26 @@ TEST_F(KeysTest, EnterStillHeldFromThePlayViewWaitsForItsRelease) {
     EXPECT_EQ(selectState, Browse);
 }
 
-INSTANTIATE_TEST_SUITE_P(Keys, HeldFrames, ::testing::Values(1, 3, 10),
-                         [](const ::testing::TestParamInfo<int>& info) {
-                             return "Held" + std::to_string(info.param) + "Frames";
-                         });
+INSTANTIATE_TEST_SUITE_P(Keys, HeldFrames, ::testing::Values(1, 3, 10), [](const ::testing::TestParamInfo<int>& info) {
+    return "Held" + std::to_string(info.param) + "Frames";
+});
 
 // ---- Play view: options, base picture, help --------------------------------------------------
 
 TEST_F(KeysTest, OneOptionPerPressUntilAllDigitsAreUp) {
     SetStateDefaults();
     screenMode = Play;
-    Frame({key::Digit1 + 1});                    // 2: blind on
-    Frame({key::Digit1 + 1, key::Digit1 + 2});   // 3 while 2 is held: nothing
-    Frame({key::Digit1 + 2, key::Digit1 + 8});   // 3 with 9 held: nothing
+    Frame({key::Digit1 + 1});                   // 2: blind on
+    Frame({key::Digit1 + 1, key::Digit1 + 2});  // 3 while 2 is held: nothing
+    Frame({key::Digit1 + 2, key::Digit1 + 8});  // 3 with 9 held: nothing
     EXPECT_EQ(optBlind, 1);
     EXPECT_EQ(optBomb, 1);
     Frame({});
-    Frame({key::Digit1 + 2});                    // 3: bomb off
+    Frame({key::Digit1 + 2});  // 3: bomb off
     EXPECT_EQ(optBomb, 0);
     EXPECT_EQ(statusMessage, "Option 3 [Bomb] Disabled");
     Frame({});
-    Frame({key::Digit1, key::Digit1 + 5});       // 1 and 6 together: only 1
+    Frame({key::Digit1, key::Digit1 + 5});  // 1 and 6 together: only 1
     EXPECT_EQ(optDrawHeader, 0);
     EXPECT_EQ(optDrawFps, 0);
     Frame({});
@@ -235,8 +233,8 @@ TEST_F(KeysTest, OneOptionPerPressUntilAllDigitsAreUp) {
 TEST_F(KeysTest, EveryOptionNamesItselfOnAndOff) {
     SetStateDefaults();
     screenMode = Play;
-    const Texts names = {"Option 1 [Draw Header]", "Option 2 [Blind Option]", "Option 3 [Bomb]",
-                         "Option 4 [Handclap]", "Option 5 [Delete Object]", "Option 6 [Draw FPS]"};
+    const Texts names = {"Option 1 [Draw Header]", "Option 2 [Blind Option]",  "Option 3 [Bomb]",
+                         "Option 4 [Handclap]",    "Option 5 [Delete Object]", "Option 6 [Draw FPS]"};
     const std::vector<int> startValues = {1, 0, 1, 1, 1, 0};
     for (int i = 0; i < 6; ++i) {
         for (int round = 0; round < 2; ++round) {

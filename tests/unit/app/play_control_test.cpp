@@ -264,8 +264,8 @@ TEST_F(PlayControlTest, EscLeavesAtOnceAndReleasesTheNoteSheets) {
     const Texts releases = fake::CallTexts("ReleaseHandle");
     ASSERT_EQ(releases.size(), 160u);
     EXPECT_EQ(releases[0], "ReleaseHandle(1000,0)");
-    EXPECT_EQ(releases[1], "ReleaseHandle(1016,0)");   // frame 0 of the next sheet
-    EXPECT_EQ(releases[10], "ReleaseHandle(1001,0)");  // then frame 1 of the first
+    EXPECT_EQ(releases[1], "ReleaseHandle(1016,0)");      // frame 0 of the next sheet
+    EXPECT_EQ(releases[10], "ReleaseHandle(1001,0)");     // then frame 1 of the first
     EXPECT_EQ(fake::CountCalls("StopSoundPlayback"), 0);  // stopped already: no sound call
 }
 

@@ -55,35 +55,35 @@ TEST_P(GeometryCases, FollowResolutionAndAspect) {
     EXPECT_EQ(fake::CallTexts("DrawImageStretched"),
               Texts{"DrawImageStretched(" + c.splashRect + "," + std::to_string(splash) + ",0)"});
     EXPECT_EQ(fake::CallTexts("DrawTextWithFont"),
-              Texts{"DrawTextWithFont(" + c.noticeAt + ",\"System Initializing...\",8947848," +
-                    std::to_string(font30) + ",0,0)"});
+              Texts{"DrawTextWithFont(" + c.noticeAt + ",\"System Initializing...\",8947848," + std::to_string(font30) +
+                    ",0,0)"});
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Sizes, GeometryCases,
-    ::testing::Values(
-        GeometryCase{"NoConfig", "", 640, 1.0 / 3, 0, "640,360,32,60", "0,0,640,360", "0,0"},
-        // Sizes that are no number or too large for a window fall back as a size of 0 does.
-        GeometryCase{"NotANumberSize", "resolution=nan\r\n", 0, 0, 0, "0,0,32,60", "0,0,0,0", "0,0"},
-        GeometryCase{"InfiniteSize", "resolution=inf\r\n", 0, 0, 0, "0,0,32,60", "0,0,0,0", "0,0"},
-        GeometryCase{"HugeSize", "resolution=1e300\r\naspect=4\r\n", 0, 0, 0, "0,0,32,60", "0,0,0,0", "0,0"},
-        GeometryCase{"ZeroSize", "resolution=0\r\n", 0, 0, 0, "0,0,32,60", "0,0,0,0", "0,0"},
-        GeometryCase{"FourThree", "resolution=360\r\naspect=4\r\n", 480, 0.25, 45, "480,360,32,60", "0,45,480,315",
-                     "0,45"},
-        GeometryCase{"SixteenTen", "resolution=360\r\naspect=10\r\n", 576, 0.3, 18.000004291534424,
-                     "576,360,32,60", "0,18,576,342", "0,18"},
-        GeometryCase{"FullHd", "resolution=1080\r\naspect=16\r\n", 1920, 1.0, 0, "1920,1080,32,60",
-                     "0,0,1920,1080", "0,0"},
-        GeometryCase{"FractionalWidth", "resolution=480\r\n", 480.0 / 9 * 16, 480.0 / 1080, 0, "853,480,32,60",
-                     "0,0,853,480", "0,0"},
-        GeometryCase{"AspectNineIsWide", "resolution=360\r\naspect=9\r\n", 640, 1.0 / 3, 0, "640,360,32,60",
-                     "0,0,640,360", "0,0"},
-        GeometryCase{"AspectFourPointFiveIsWide", "resolution=360\r\naspect=4.5\r\n", 640, 1.0 / 3, 0,
-                     "640,360,32,60", "0,0,640,360", "0,0"},
-        GeometryCase{"AspectZeroIsWide", "resolution=360\r\naspect=0\r\n", 640, 1.0 / 3, 0, "640,360,32,60",
-                     "0,0,640,360", "0,0"},
-        GeometryCase{"DepthAndRateReachTheDisplay", "colormode=16\r\nframerate=75\r\n", 640, 1.0 / 3, 0,
-                     "640,360,16,75", "0,0,640,360", "0,0"}),
+    ::testing::Values(GeometryCase{"NoConfig", "", 640, 1.0 / 3, 0, "640,360,32,60", "0,0,640,360", "0,0"},
+                      // Sizes that are no number or too large for a window fall back as a size of 0 does.
+                      GeometryCase{"NotANumberSize", "resolution=nan\r\n", 0, 0, 0, "0,0,32,60", "0,0,0,0", "0,0"},
+                      GeometryCase{"InfiniteSize", "resolution=inf\r\n", 0, 0, 0, "0,0,32,60", "0,0,0,0", "0,0"},
+                      GeometryCase{"HugeSize", "resolution=1e300\r\naspect=4\r\n", 0, 0, 0, "0,0,32,60", "0,0,0,0",
+                                   "0,0"},
+                      GeometryCase{"ZeroSize", "resolution=0\r\n", 0, 0, 0, "0,0,32,60", "0,0,0,0", "0,0"},
+                      GeometryCase{"FourThree", "resolution=360\r\naspect=4\r\n", 480, 0.25, 45, "480,360,32,60",
+                                   "0,45,480,315", "0,45"},
+                      GeometryCase{"SixteenTen", "resolution=360\r\naspect=10\r\n", 576, 0.3, 18.000004291534424,
+                                   "576,360,32,60", "0,18,576,342", "0,18"},
+                      GeometryCase{"FullHd", "resolution=1080\r\naspect=16\r\n", 1920, 1.0, 0, "1920,1080,32,60",
+                                   "0,0,1920,1080", "0,0"},
+                      GeometryCase{"FractionalWidth", "resolution=480\r\n", 480.0 / 9 * 16, 480.0 / 1080, 0,
+                                   "853,480,32,60", "0,0,853,480", "0,0"},
+                      GeometryCase{"AspectNineIsWide", "resolution=360\r\naspect=9\r\n", 640, 1.0 / 3, 0,
+                                   "640,360,32,60", "0,0,640,360", "0,0"},
+                      GeometryCase{"AspectFourPointFiveIsWide", "resolution=360\r\naspect=4.5\r\n", 640, 1.0 / 3, 0,
+                                   "640,360,32,60", "0,0,640,360", "0,0"},
+                      GeometryCase{"AspectZeroIsWide", "resolution=360\r\naspect=0\r\n", 640, 1.0 / 3, 0,
+                                   "640,360,32,60", "0,0,640,360", "0,0"},
+                      GeometryCase{"DepthAndRateReachTheDisplay", "colormode=16\r\nframerate=75\r\n", 640, 1.0 / 3, 0,
+                                   "640,360,16,75", "0,0,640,360", "0,0"}),
     [](const ::testing::TestParamInfo<GeometryCase>& info) { return std::string(info.param.name); });
 
 TEST_F(StartupTest, PlatformSettingsComeInOrderBeforeInitialisation) {

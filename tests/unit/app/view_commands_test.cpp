@@ -33,9 +33,10 @@ TEST_F(ViewCommandsTest, ScreenshotNamesTheFileAfterTitleAndMeasure) {
     chartInfo.title = "A/B:C*D?\"E<F>G|H\\I\x01J";
     currentMeasure = -1;
     Frame({key::F3});
-    EXPECT_EQ(fake::CallTextsOf({"SelectRenderTarget", "SaveScreenRegion"}),
-              (Texts{"SelectRenderTarget(-4)", "SaveScreenRegion(0,0,640,360,\"./A_B_C_D__E_F_G_H_I_J_-01.jpg\",1,80,1,-1)",
-                     "SelectRenderTarget(-2)"}));
+    EXPECT_EQ(
+        fake::CallTextsOf({"SelectRenderTarget", "SaveScreenRegion"}),
+        (Texts{"SelectRenderTarget(-4)", "SaveScreenRegion(0,0,640,360,\"./A_B_C_D__E_F_G_H_I_J_-01.jpg\",1,80,1,-1)",
+               "SelectRenderTarget(-2)"}));
     EXPECT_EQ(statusMessage, "Save Screen Shot (Filename : A_B_C_D__E_F_G_H_I_J_-01.jpg)");
     Frame({key::F3});  // held: no second picture
     EXPECT_EQ(fake::CountCalls("SaveScreenRegion"), 1);
@@ -94,8 +95,8 @@ TEST_F(ViewCommandsTest, ScreenshotThatCannotBeWrittenSaysSo) {
 
 TEST_F(ViewCommandsTest, ReloadOfAPatternFileThatIsGoneSaysSo) {
     currentPatternFile = "gone.ksq";
-    for (auto keys : {std::vector<int>{key::LeftControl, key::LeftShift, key::F12}, std::vector<int>{key::LeftControl, key::F12},
-                      std::vector<int>{key::R}}) {
+    for (auto keys : {std::vector<int>{key::LeftControl, key::LeftShift, key::F12},
+                      std::vector<int>{key::LeftControl, key::F12}, std::vector<int>{key::R}}) {
         statusMessage.clear();
         fake::ClearKeys();
         for (int k : keys) fake::SetKey(k, true);
@@ -110,11 +111,12 @@ TEST_F(ViewCommandsTest, ReloadAllShowsTheNoticeThenReadsSettingsAndPattern) {
     fake::SetFile("patterns/song.ksq", "#title:Song;\r\n");
     fake::SetFile("config.ini", "resolution=720\r\n");
     Frame({key::LeftControl, key::LeftShift, key::F12});
-    EXPECT_EQ(fake::CallTextsOf({"ClearRenderTarget", "DrawTextWithFont", "PresentFrame", "OpenTextFile"}),
-              (Texts{"ClearRenderTarget(null)",
-                     "DrawTextWithFont(0,0,\"Config File Reloading. And KsqFile Reloading. Please Wait.\",16777215,77,0,0)",
-                     "PresentFrame()", "OpenTextFile(\"./config.ini\",0)", "OpenTextFile(\"./patterns/song.ksq\",0)",
-                     "OpenTextFile(\"./patterns/song.ksq\",0)"}));  // the second asks whether the file is still there
+    EXPECT_EQ(
+        fake::CallTextsOf({"ClearRenderTarget", "DrawTextWithFont", "PresentFrame", "OpenTextFile"}),
+        (Texts{"ClearRenderTarget(null)",
+               "DrawTextWithFont(0,0,\"Config File Reloading. And KsqFile Reloading. Please Wait.\",16777215,77,0,0)",
+               "PresentFrame()", "OpenTextFile(\"./config.ini\",0)", "OpenTextFile(\"./patterns/song.ksq\",0)",
+               "OpenTextFile(\"./patterns/song.ksq\",0)"}));  // the second asks whether the file is still there
     EXPECT_EQ(resolution, 720);
     EXPECT_EQ(chartInfo.title, "Song");
     EXPECT_EQ(statusMessage, "Reload Successful. (Config, Ksq)");

@@ -61,7 +61,7 @@ TEST_F(FileSearchTest, NamesContainingTheTextAreReported) {
     };
     // In the order the search lists them.
     const Case cases[] = {
-        {".ini", true},     {"ini", false},      {"my.initial", true},   {"skin.in", false},
+        {".ini", true},      {"ini", false},     {"my.initial", true},   {"skin.in", false},
         {"skin.INI", false}, {"skin.ini", true}, {"skin.ini.bak", true}, {"skin.png", false},
     };
     for (const Case& c : cases) fake::SetFile(std::string("d/") + c.name, "");
@@ -82,11 +82,8 @@ TEST_F(FileSearchTest, OnlyAPlainFolderIsEntered) {
         bool entered;
     };
     const Case cases[] = {
-        {"plain", 0x10, true},
-        {"archive.ini", 0x30, false},
-        {"readonly.ini", 0x11, false},
-        {"hidden", 0x12, false},
-        {"link.ini", 0x410, false},
+        {"plain", 0x10, true},   {"archive.ini", 0x30, false}, {"readonly.ini", 0x11, false},
+        {"hidden", 0x12, false}, {"link.ini", 0x410, false},
     };
     for (const Case& c : cases) {
         fake::AddDirectory(std::string("d/") + c.name, c.attrib);

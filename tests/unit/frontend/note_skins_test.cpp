@@ -18,10 +18,11 @@ struct SheetKey {
     SpriteSheet* sheet;
 };
 const SheetKey kSheets[] = {
-    {"normal", &normalSheet},         {"hold", &holdSheet},           {"holdline", &holdLineSheet},
-    {"repeatstart", &repeatStartSheet}, {"repeat", &repeatSheet},   {"repeatline", &repeatLineSheet},
-    {"repeatlong", &repeatLongSheet}, {"chainstart", &chainStartSheet}, {"chainline", &chainLineSheet},
-    {"chain", &chainSheet},
+    {"normal", &normalSheet},         {"hold", &holdSheet},
+    {"holdline", &holdLineSheet},     {"repeatstart", &repeatStartSheet},
+    {"repeat", &repeatSheet},         {"repeatline", &repeatLineSheet},
+    {"repeatlong", &repeatLongSheet}, {"chainstart", &chainStartSheet},
+    {"chainline", &chainLineSheet},   {"chain", &chainSheet},
 };
 
 std::string FullSkin(const std::string& name) {
@@ -98,7 +99,7 @@ TEST_F(NoteSkinTest, LineRules) {
     };
     const Case cases[] = {
         {"thumbnail=t.png", "t.png"},
-        {"thumbnail=a=b.png", "a=b.png"},         // further "=" belong to the value
+        {"thumbnail=a=b.png", "a=b.png"},              // further "=" belong to the value
         {"thumbnail= spaced .png ", " spaced .png "},  // nothing is trimmed
         {"thumbnail=", ""},
         {"thumbnail =t.png", "old"},  // a blank makes another key
@@ -155,8 +156,8 @@ TEST_F(NoteSkinTest, FileWithoutNameIsNotCountedAndLeavesItsSlotToTheNext) {
     EXPECT_EQ(noteSkins[0].thumbnailFile, "ta.png");  // likewise
     EXPECT_EQ(noteSkins[1].name, "-");
     // Each file loaded the thumbnail as the slot stood after it.
-    EXPECT_EQ(fake::CallTexts("LoadImageFile"), (Calls{"LoadImageFile(\"" + kRoot + "/ta.png\",0)",
-                                                        "LoadImageFile(\"" + kRoot + "/ta.png\",0)"}));
+    EXPECT_EQ(fake::CallTexts("LoadImageFile"),
+              (Calls{"LoadImageFile(\"" + kRoot + "/ta.png\",0)", "LoadImageFile(\"" + kRoot + "/ta.png\",0)"}));
 }
 
 TEST_F(NoteSkinTest, SlotTakenOverInOneScanDoesNotLeakTheEarlierThumbnail) {
@@ -256,9 +257,9 @@ TEST_F(NoteSkinTest, OmittedNoteKeyGivesAnInvalidSheetAtTheFirstScan) {
 
 // The program's own note pictures, in the order the sheets above are listed.
 const char* const kOwnNotePictures[] = {
-    "_graphic/a_note_1_normal.png",       "_graphic/a_note_2_hold.png",       "_graphic/a_note_2_holdline.png",
-    "_graphic/a_note_3_repeatstart.png",  "_graphic/a_note_3_repeat.png",     "_graphic/a_note_3_repeatline.png",
-    "_graphic/a_note_3_repeatlong.png",   "_graphic/a_note_4_chainstart.png", "_graphic/a_note_4_chainline.png",
+    "_graphic/a_note_1_normal.png",      "_graphic/a_note_2_hold.png",       "_graphic/a_note_2_holdline.png",
+    "_graphic/a_note_3_repeatstart.png", "_graphic/a_note_3_repeat.png",     "_graphic/a_note_3_repeatline.png",
+    "_graphic/a_note_3_repeatlong.png",  "_graphic/a_note_4_chainstart.png", "_graphic/a_note_4_chainline.png",
     "_graphic/a_note_4_chain.png",
 };
 
@@ -274,7 +275,8 @@ class NoSkinInSlot : public NoteSkinTest, public ::testing::WithParamInterface<N
 
 TEST_P(NoSkinInSlot, NotesUseTheProgramsOwnPictures) {
     const NoSkinCase& c = GetParam();
-    for (std::size_t i = 0; i + 1 < c.skinFiles.size(); i += 2) fake::SetFile(kRoot + "/" + c.skinFiles[i], c.skinFiles[i + 1]);
+    for (std::size_t i = 0; i + 1 < c.skinFiles.size(); i += 2)
+        fake::SetFile(kRoot + "/" + c.skinFiles[i], c.skinFiles[i + 1]);
     for (const char* own : kOwnNotePictures) fake::SetImageSize(own, 64, 64);
     ScanNoteSkins();
     selectedSkin = c.selected;
@@ -285,7 +287,8 @@ TEST_P(NoSkinInSlot, NotesUseTheProgramsOwnPictures) {
     Calls expected;
     for (const char* own : kOwnNotePictures) expected.push_back("\"" + std::string(own) + "\"");
     EXPECT_EQ(TilePaths(), expected);
-    for (int i = 0; i < 10; ++i) EXPECT_EQ(fake::PathOf(kSheets[i].sheet->frames[0]), kOwnNotePictures[i]) << kSheets[i].key;
+    for (int i = 0; i < 10; ++i)
+        EXPECT_EQ(fake::PathOf(kSheets[i].sheet->frames[0]), kOwnNotePictures[i]) << kSheets[i].key;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -339,8 +342,7 @@ TEST_F(NoteSkinTest, NotePathLongerThan255BytesLeavesOnlyThatSheetInvalid) {
     Calls loaded = fake::CallTexts("LoadImageFile");
     for (const std::string& call : loaded) {
         EXPECT_EQ(call.find(tooLong), std::string::npos) << "the long path is not loaded at all";
-        EXPECT_EQ(call.find(kRoot + "/" + tooLong.substr(0, 235) + "\""), std::string::npos)
-            << "nor a cut copy of it";
+        EXPECT_EQ(call.find(kRoot + "/" + tooLong.substr(0, 235) + "\""), std::string::npos) << "nor a cut copy of it";
     }
 }
 

@@ -28,7 +28,8 @@ TEST_F(FrontPictureTest, LoadTakesTheImageAndItsSize) {
 
     int h = fake::LastHandleFor("pics/a.png");
     ASSERT_NE(h, -1);
-    EXPECT_EQ(fake::CallTexts(), (Calls{"LoadImageFile(\"pics/a.png\",0)", "QueryImageSize(" + std::to_string(h) + ")"}));
+    EXPECT_EQ(fake::CallTexts(),
+              (Calls{"LoadImageFile(\"pics/a.png\",0)", "QueryImageSize(" + std::to_string(h) + ")"}));
     EXPECT_EQ(picture.sourceHandle, h);
     EXPECT_EQ(picture.handle, h);
     EXPECT_EQ(picture.sourceWidth, 300);

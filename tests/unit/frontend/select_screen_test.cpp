@@ -67,7 +67,9 @@ TEST_F(SelectScreenTest, ListStopsAtItsSlots) {
     };
     for (const Case& c : {Case{199, 199}, Case{200, 200}, Case{205, 200}}) {
         fake::Reset();
-        auto name = [](int i) { return "p" + std::string(i < 10 ? "00" : i < 100 ? "0" : "") + std::to_string(i) + ".ksq"; };
+        auto name = [](int i) {
+            return "p" + std::string(i < 10 ? "00" : i < 100 ? "0" : "") + std::to_string(i) + ".ksq";
+        };
         for (int i = 0; i < c.files; ++i) SetPattern(name(i), "");
 
         BuildSelectScreen();
@@ -89,10 +91,10 @@ TEST_F(SelectScreenTest, EmptyOrMissingFolderGivesAnEmptyList) {
 }
 
 TEST_F(SelectScreenTest, HeaderReadsItsEightKeys) {
-    SetPattern("a.ksq", CrLf({"#title:Song: Long;comment", "#artist:Band", "#genre:Trance", "#pattern:HARD",
-                              "#creator:Me", "#level:12abc", "#bpm:128.5", "#background:img/bg.png",
-                              "#measure:3", "#offset:2", "#Title:ignored", "#title :ignored", "#p:001:1:1000",
-                              "#b:005:180:1", "#bpm:140"}));
+    SetPattern("a.ksq",
+               CrLf({"#title:Song: Long;comment", "#artist:Band", "#genre:Trance", "#pattern:HARD", "#creator:Me",
+                     "#level:12abc", "#bpm:128.5", "#background:img/bg.png", "#measure:3", "#offset:2",
+                     "#Title:ignored", "#title :ignored", "#p:001:1:1000", "#b:005:180:1", "#bpm:140"}));
     selectEntries[0].info.measureScale = 7;
 
     BuildSelectScreen();
@@ -208,8 +210,8 @@ TEST_F(SelectScreenTest, BuildLoadsScreenPicturesResetsTheCursorAndRescansSkins)
                      "LoadImageFile(\"\",0)", "LoadImageFile(\"" + kNull + "\",0)",
                      "LoadImageFile(\"" + kCursorFrame + "\",0)", "LoadImageFile(\"" + kLeftFrame + "\",0)",
                      "LoadImageFile(\"" + kTitleBar + "\",0)", "_findfirst(\"./userdata/noteskin/*\")",
-                     "OpenTextFile(\"./userdata/noteskin/s.ini\",0)",
-                     "LoadImageFile(\"./userdata/noteskin/t.png\",0)", "_findclose(2)"}));
+                     "OpenTextFile(\"./userdata/noteskin/s.ini\",0)", "LoadImageFile(\"./userdata/noteskin/t.png\",0)",
+                     "_findclose(2)"}));
     EXPECT_EQ(selectCursor, 0);
     EXPECT_EQ(selectedSkin, 2);
     EXPECT_EQ(skinCount, 1);
@@ -284,9 +286,8 @@ TEST_F(SelectScreenTest, EmptyListStillDrawsTheFramesAndEntryZerosStrings) {
 
     EXPECT_EQ(fake::CallTexts(), (Calls{Stretched(560, 450, 900, 650, cursorFramePicture.handle),
                                         Stretched(0, 0, 500, 1080, leftFramePicture.handle),
-                                        Stretched(0, 950, 1920, 1080, titleBarPicture.handle),
-                                        Text(560, 950, "", 72), Text(560, 1030, "", 36),
-                                        Stretched(52, 244, 51, 243, -1)}));
+                                        Stretched(0, 950, 1920, 1080, titleBarPicture.handle), Text(560, 950, "", 72),
+                                        Text(560, 1030, "", 36), Stretched(52, 244, 51, 243, -1)}));
 }
 
 TEST_F(SelectScreenTest, CursorOutsideTheListStaysInsideItsSlots) {
@@ -331,9 +332,7 @@ TEST_F(SelectScreenTest, HandOffReleasesEverythingThenLoadsThePatternAndTheSkin)
     ASSERT_GE(calls.size(), released.size());
     EXPECT_EQ(Calls(calls.begin(), calls.begin() + released.size()), released);
     // The pattern is read in full before the skin's pictures are loaded.
-    auto at = [&calls](const std::string& text) {
-        return std::find(calls.begin(), calls.end(), text) - calls.begin();
-    };
+    auto at = [&calls](const std::string& text) { return std::find(calls.begin(), calls.end(), text) - calls.begin(); };
     auto open = at("OpenTextFile(\"./patterns/b.ksq\",0)");
     auto skin = at("LoadImageFile(\"./userdata/noteskin/n.png\",0)");
     EXPECT_LT(open, static_cast<long>(calls.size()));
@@ -345,8 +344,8 @@ TEST_F(SelectScreenTest, HandOffReleasesEverythingThenLoadsThePatternAndTheSkin)
     EXPECT_EQ(screenMode, Play);
     EXPECT_EQ(selectState, BuildList);
     EXPECT_EQ(autoStart, 1);
-    for (const Picture* p : {&cursorFramePicture, &leftFramePicture, &titleBarPicture, &jacketPictures[0],
-                             &noteSkins[0].thumbnail})
+    for (const Picture* p :
+         {&cursorFramePicture, &leftFramePicture, &titleBarPicture, &jacketPictures[0], &noteSkins[0].thumbnail})
         EXPECT_EQ(p->handle, -1);
     EXPECT_EQ(jacketPictures[0].file, "./patterns/a.png");
     EXPECT_EQ(selectEntries[1].info.title, "B");  // the list's strings stay

@@ -23,10 +23,21 @@ TEST_F(TitleScreenTest, StepsFollowTheFrameRate) {
         int fade;
     };
     const Case cases[] = {
-        {30, 10, 20}, {60, 5, 10}, {61, 5, 9}, {120, 2, 5}, {144, 2, 4}, {240, 1, 2},
-        {305, 1, 1}, {306, 0, 1}, {600, 0, 1},
+        {30, 10, 20},
+        {60, 5, 10},
+        {61, 5, 9},
+        {120, 2, 5},
+        {144, 2, 4},
+        {240, 1, 2},
+        {305, 1, 1},
+        {306, 0, 1},
+        {600, 0, 1},
         // Rates outside 1..600 count as the nearest bound, so the fade always ends.
-        {1, 306, 600}, {0, 306, 600}, {-30, 306, 600}, {601, 0, 1}, {100000, 0, 1},
+        {1, 306, 600},
+        {0, 306, 600},
+        {-30, 306, 600},
+        {601, 0, 1},
+        {100000, 0, 1},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(PressBlinkStep(c.rate), c.blink) << "rate " << c.rate;
@@ -38,7 +49,7 @@ TEST_F(TitleScreenTest, FirstFrameLoadsBothPicturesAndWaits) {
     UpdateFrontEnd();
 
     EXPECT_EQ(fake::CallTexts("LoadImageFile"), (Calls{"LoadImageFile(\"resource/graphic/1000/title_l1.png\",0)",
-                                                        "LoadImageFile(\"resource/graphic/1000/press.png\",0)"}));
+                                                       "LoadImageFile(\"resource/graphic/1000/press.png\",0)"}));
     EXPECT_EQ(titleState, WaitForEnter);
     EXPECT_EQ(titleLogoPicture.width, 1920);
     EXPECT_EQ(titlePressPicture.height, 60);
@@ -115,7 +126,7 @@ TEST_F(TitleScreenTest, FadeAtSixtyShows25BoxesThenBlackThenTheSelectionScreen) 
     EXPECT_EQ(titleState, LoadPictures);
     EXPECT_EQ(selectState, Browse);
     EXPECT_EQ(fake::CountCalls("_findfirst"), 2);  // the patterns and the skins were searched
-    EXPECT_EQ(titleFade, 255);  // never set back
+    EXPECT_EQ(titleFade, 255);                     // never set back
 }
 
 TEST_F(TitleScreenTest, FadeFramesCountFollowsTheRate) {
@@ -166,9 +177,9 @@ TEST_F(TitleScreenTest, DrawShowsTheLogoThenThePromptWithItsOpacity) {
 
     DrawTitleScreen();
 
-    EXPECT_EQ(fake::CallTexts(), (Calls{Stretched(0, 0, 1920, 1080, titleLogoPicture.handle), "SetBlendState(1,135)",
-                                        Stretched(818, 900, 1102, 960, titlePressPicture.handle),
-                                        "SetBlendState(0,0)"}));
+    EXPECT_EQ(fake::CallTexts(),
+              (Calls{Stretched(0, 0, 1920, 1080, titleLogoPicture.handle), "SetBlendState(1,135)",
+                     Stretched(818, 900, 1102, 960, titlePressPicture.handle), "SetBlendState(0,0)"}));
 }
 
 TEST_F(TitleScreenTest, DrawIsScaledToTheWindow) {

@@ -60,8 +60,8 @@ TEST_F(BadInputTest, RandomBytes) {
         for (char& c : bytes) c = static_cast<char>(random() & 0xFF);
         // Seed some pieces of real syntax so that the readers act on them.
         for (int i = 0; i < 400; ++i) {
-            static const char* pieces[] = {"\r\n#p:", "\r\n#b:", "\r\n#bpm:", "\r\n#measure:", "\r\n#title:", ":", ";",
-                                           "\r\n#bga:", "\r\n#background:"};
+            static const char* pieces[] = {"\r\n#p:", "\r\n#b:", "\r\n#bpm:", "\r\n#measure:",   "\r\n#title:",
+                                           ":",       ";",       "\r\n#bga:", "\r\n#background:"};
             std::string piece = pieces[random() % 9];
             bytes.replace(random() % (bytes.size() - 16), piece.size(), piece);
         }
@@ -175,8 +175,8 @@ TEST_F(BadInputTest, FirstTempoMinusOneLeavesNoTempo) {
 }
 
 TEST_F(BadInputTest, NonFiniteNumbersReadAsZero) {
-    SetPattern("n.ksq", CrLf({"#bpm:nan", "#offset:inf", "#bgaoffset:-inf", "#measure:nan", "#b:nan:1e999:1",
-                              "#level:1e99"}));
+    SetPattern("n.ksq",
+               CrLf({"#bpm:nan", "#offset:inf", "#bgaoffset:-inf", "#measure:nan", "#b:nan:1e999:1", "#level:1e99"}));
     LoadPattern("n.ksq");
     ExpectSoundModel();
     EXPECT_EQ(chartInfo.bpm, 0);
@@ -189,8 +189,8 @@ TEST_F(BadInputTest, NonFiniteNumbersReadAsZero) {
 }
 
 TEST_F(BadInputTest, ExtremeButFiniteNumbers) {
-    SetPattern("x.ksq", CrLf({"#bpm:1e-300", "#measure:1e300", "#b:1e300:120:1", "#b:002:1e300:1",
-                              "#p:001:1:200000003", "#p:001:2:G00000g00"}));
+    SetPattern("x.ksq", CrLf({"#bpm:1e-300", "#measure:1e300", "#b:1e300:120:1", "#b:002:1e300:1", "#p:001:1:200000003",
+                              "#p:001:2:G00000g00"}));
     LoadPattern("x.ksq");
     ExpectSoundModel();
     EXPECT_EQ(chartInfo.measureScale, 1e300);

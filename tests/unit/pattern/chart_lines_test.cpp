@@ -37,10 +37,10 @@ TEST_P(NoteLineTest, CreatesTheNotes) {
     const auto& expected = GetParam().notes;
     ASSERT_EQ(UsedNoteCount(), static_cast<int>(expected.size()));
     for (std::size_t i = 0; i < expected.size(); ++i) {
-        EXPECT_TRUE(expected[i] == notes[i]) << "slot " << i << ": expected " << expected[i] << ", got lane "
-                                             << notes[i].lane << " measure " << notes[i].measure << " kind \""
-                                             << notes[i].kind << "\" division " << notes[i].division
-                                             << " position " << notes[i].position << " tick " << notes[i].tick;
+        EXPECT_TRUE(expected[i] == notes[i])
+            << "slot " << i << ": expected " << expected[i] << ", got lane " << notes[i].lane << " measure "
+            << notes[i].measure << " kind \"" << notes[i].kind << "\" division " << notes[i].division << " position "
+            << notes[i].position << " tick " << notes[i].tick;
     }
 }
 
@@ -58,17 +58,17 @@ INSTANTIATE_TEST_SUITE_P(
         NoteLineCase{"SixteenPositions96Apart", "005:4:1111111111111111", EveryPosition(4, 5, 16, 96)},
         // 1440 / 7 = 205 in integers: the 8th position falls 5 ticks before the next measure.
         NoteLineCase{"EightPositions205Apart", "001:2:11111111", EveryPosition(2, 1, 8, 205)},
-        NoteLineCase{"ZeroAndDashAreEmpty", "003:1:0-0-X0-g",
+        NoteLineCase{"ZeroAndDashAreEmpty",
+                     "003:1:0-0-X0-g",
                      {{1, 3, "X", 8, 5, 2880 + 205 * 4}, {1, 3, "g", 8, 8, 2880 + 205 * 7}}},
-        NoteLineCase{"AnyOtherCharacterIsANote", "001:1: 8?",
+        NoteLineCase{"AnyOtherCharacterIsANote",
+                     "001:1: 8?",
                      {{1, 1, " ", 3, 1, 0}, {1, 1, "8", 3, 2, 720}, {1, 1, "?", 3, 3, 1440}}},
         NoteLineCase{"SeparatorsAreNotExamined", "010x2y01", {{2, 10, "1", 2, 2, 1440 * 10}}},
         NoteLineCase{"SevenBytesWithAnEmptyPosition", "001:1:0", {}},
         NoteLineCase{"OneCharacterSequenceCreatesNothing", "001:1:1", {}},
-        NoteLineCase{"SixBytesCreateNothing", "001:1:", {}},
-        NoteLineCase{"LaneZero", "001:0:1111", {}},
-        NoteLineCase{"LaneFive", "001:5:1111", {}},
-        NoteLineCase{"LaneNine", "001:9:1111", {}},
+        NoteLineCase{"SixBytesCreateNothing", "001:1:", {}}, NoteLineCase{"LaneZero", "001:0:1111", {}},
+        NoteLineCase{"LaneFive", "001:5:1111", {}}, NoteLineCase{"LaneNine", "001:9:1111", {}},
         NoteLineCase{"LaneNotADigit", "001:x:1111", {}},
         // A measure written short shifts the fields: "1:1" is measure 1, ":" the lane byte.
         NoteLineCase{"ShortMeasureMisreadsTheFields", "1:1:1000", {}},
@@ -129,26 +129,24 @@ TEST_P(TempoLineTest, FillsTheNextRecord) {
     EXPECT_EQ(tempoTable[0].scroll, 6);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Values, TempoLineTest,
-    ::testing::Values(
-        TempoLineCase{"MiddleOfMeasure", "002:150.5:0010", 2, 150.5, 5, 3},
-        TempoLineCase{"NoFixedWidths", "1:120:1", 1, 120, 2, 1},
-        TempoLineCase{"PaddedFields", "001:120.0:1", 1, 120, 2, 1},
-        // Without a third field the "1" is found among the first field's digits.
-        TempoLineCase{"NoThirdField", "001:180", 1, 180, 8, 3},
-        TempoLineCase{"NoOneKeepsTheOldFields", "003:90:0000", 3, 90, 77, 66},
-        TempoLineCase{"NoOneAnywhere", "003:90", 3, 90, 77, 66},
-        TempoLineCase{"FirstOneOfTheField", "004:60:00110", 4, 60, 6, 3},
-        TempoLineCase{"ExtraColonsStayInTheThirdField", "004:60:0:1", 4, 60, 4, 3},
-        // No ":" at all: the whole value is the measure and the tempo.
-        TempoLineCase{"NoColon", "120", 120, 120, 4, 1},
-        // A ":" only at byte 0: the measure reads nothing, the tempo is empty.
-        TempoLineCase{"ColonAtStart", ":120", 0, 0, 4, 1},
-        TempoLineCase{"NotANumber", "abc:xyz:1", 0, 0, 2, 1},
-        TempoLineCase{"InfinityReadsAsZero", "002:inf:1", 2, 0, 2, 1},
-        TempoLineCase{"Empty", "", 0, 0, 77, 66}),
-    [](const auto& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Values, TempoLineTest,
+                         ::testing::Values(TempoLineCase{"MiddleOfMeasure", "002:150.5:0010", 2, 150.5, 5, 3},
+                                           TempoLineCase{"NoFixedWidths", "1:120:1", 1, 120, 2, 1},
+                                           TempoLineCase{"PaddedFields", "001:120.0:1", 1, 120, 2, 1},
+                                           // Without a third field the "1" is found among the first field's digits.
+                                           TempoLineCase{"NoThirdField", "001:180", 1, 180, 8, 3},
+                                           TempoLineCase{"NoOneKeepsTheOldFields", "003:90:0000", 3, 90, 77, 66},
+                                           TempoLineCase{"NoOneAnywhere", "003:90", 3, 90, 77, 66},
+                                           TempoLineCase{"FirstOneOfTheField", "004:60:00110", 4, 60, 6, 3},
+                                           TempoLineCase{"ExtraColonsStayInTheThirdField", "004:60:0:1", 4, 60, 4, 3},
+                                           // No ":" at all: the whole value is the measure and the tempo.
+                                           TempoLineCase{"NoColon", "120", 120, 120, 4, 1},
+                                           // A ":" only at byte 0: the measure reads nothing, the tempo is empty.
+                                           TempoLineCase{"ColonAtStart", ":120", 0, 0, 4, 1},
+                                           TempoLineCase{"NotANumber", "abc:xyz:1", 0, 0, 2, 1},
+                                           TempoLineCase{"InfinityReadsAsZero", "002:inf:1", 2, 0, 2, 1},
+                                           TempoLineCase{"Empty", "", 0, 0, 77, 66}),
+                         [](const auto& info) { return info.param.name; });
 
 TEST_F(PatternTest, TempoLinesTakeRecordsInFileOrder) {
     ResetChart();

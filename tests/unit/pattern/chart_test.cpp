@@ -94,13 +94,12 @@ TEST_F(ChartTest, ResetMarksSlotsFreeAndKeepsTheirOtherFields) {
 
 TEST_F(ChartTest, ResetCallsTheKitInOrder) {
     ResetChart();
-    EXPECT_EQ(fake::CallTexts(),
-              (Calls{"GetModuleFileNameA(260)", "SetCurrentDirectoryA(\"/opt/sorvik\")",
-                     "ReleaseHandle(0,0)", "ReleaseHandle(0,0)", "ReleaseHandle(0,0)", "ReleaseHandle(0,0)",
-                     "LoadSoundFile(\"./resource/sound/handclap.wav\",3,-1)",
-                     "LoadSoundFile(\"./resource/sound/handclap.wav\",3,-1)",
-                     "LoadSoundFile(\"./resource/sound/handclap.wav\",3,-1)",
-                     "LoadSoundFile(\"./resource/sound/handclap.wav\",3,-1)"}));
+    EXPECT_EQ(fake::CallTexts(), (Calls{"GetModuleFileNameA(260)", "SetCurrentDirectoryA(\"/opt/sorvik\")",
+                                        "ReleaseHandle(0,0)", "ReleaseHandle(0,0)", "ReleaseHandle(0,0)",
+                                        "ReleaseHandle(0,0)", "LoadSoundFile(\"./resource/sound/handclap.wav\",3,-1)",
+                                        "LoadSoundFile(\"./resource/sound/handclap.wav\",3,-1)",
+                                        "LoadSoundFile(\"./resource/sound/handclap.wav\",3,-1)",
+                                        "LoadSoundFile(\"./resource/sound/handclap.wav\",3,-1)"}));
     for (int i = 0; i < 4; ++i) {
         EXPECT_TRUE(fake::IsLive(handclapSounds[i]));
         EXPECT_EQ(fake::PathOf(handclapSounds[i]), "./resource/sound/handclap.wav");
@@ -163,9 +162,9 @@ INSTANTIATE_TEST_SUITE_P(
         // No folder in the path: the working directory stays.
         FolderCase{"sorvik", {"GetModuleFileNameA(260)"}},
         // A path that does not fit the 260 bytes is read again in full, so the folder is right.
-        FolderCase{kLongFolder + "/sorvik",
-                   {"GetModuleFileNameA(260)", "GetModuleFileNameA(4096)",
-                    "SetCurrentDirectoryA(\"" + kLongFolder + "\")"}}),
+        FolderCase{
+            kLongFolder + "/sorvik",
+            {"GetModuleFileNameA(260)", "GetModuleFileNameA(4096)", "SetCurrentDirectoryA(\"" + kLongFolder + "\")"}}),
     [](const auto& info) { return case_name::Indexed(info.index, info.param.programPath); });
 
 TEST_F(ChartTest, ResetDuringPlaybackStopsMusicAndPausesMovie) {

@@ -28,34 +28,32 @@ TEST_P(TotalsTest, MaximumCombo) {
 
 INSTANTIATE_TEST_SUITE_P(
     Charts, TotalsTest,
-    ::testing::Values(
-        TotalsCase{"Empty", {}, 1.0, 0},
-        TotalsCase{"OneNote", {"001:1:10"}, 1.0, 1},
-        TotalsCase{"EverySingleKind", {"001:1:14567abcdefzABCDEFZ"}, 1.0, 19},
-        TotalsCase{"EndsAndUnknownKindsCountNothing", {"001:1:3xsg89 ?"}, 1.0, 0},
-        TotalsCase{"HoldAcrossTheLine", {"001:1:200000003"}, 1.0, 17},
-        TotalsCase{"HoldAtMeasureScaleTwo", {"001:1:200000003"}, 2.0, 33},
-        TotalsCase{"HoldBrokenAndResumed", {"001:1:20000000x", "002:1:X00030000"}, 1.0, 25},
-        TotalsCase{"HoldBreakBeforeTheLastCharacter", {"001:1:2000x0000"}, 1.0, 9},
-        TotalsCase{"HoldWithoutEnd", {"001:1:200000000"}, 1.0, 0},
-        // Lane and measure are not compared: the next end in pool order closes the hold.
-        TotalsCase{"HoldEndInAnotherLaneAndMeasure", {"001:1:200000000", "003:4:000000003"}, 1.0, 17},
-        TotalsCase{"LongRepeatBrokenAndResumed", {"001:1:R0000000s", "002:1:S00060000"}, 1.0, 26},
-        TotalsCase{"LongRepeatToRepeatEnd", {"001:1:R00000006"}, 1.0, 17},
-        TotalsCase{"LongRepeatBreakAtLineEndIsNotSubtracted", {"001:1:R0000000s"}, 1.0, 17},
-        TotalsCase{"LongRepeatWithoutEnd", {"001:1:R00000000"}, 1.0, 0},
-        TotalsCase{"DragToTheFifthCharacter", {"001:1:G000g0000"}, 1.0, 5},
-        TotalsCase{"ShortDragGivesTheMinimum", {"001:1:G0g000000"}, 1.0, 2},
-        // Same point of the measure on different grids fails the position test.
-        TotalsCase{"DragEndOnAnotherGridFails", {"001:1:00G00", "001:2:0000g0000"}, 1.0, 0},
-        TotalsCase{"DragEndOnAnotherGridPasses", {"001:1:00G00", "001:2:00000g000"}, 1.0, 2},
-        TotalsCase{"DragEndInAnotherMeasureNeverPairs", {"001:1:G00000000", "002:1:0000g0000"}, 1.0, 0},
-        TotalsCase{"DragEndBeforeTheStart", {"001:1:00g00G000"}, 1.0, 0},
-        TotalsCase{"TwoDragsPairInPoolOrder", {"001:1:G000G0000", "001:2:00g0000g0"}, 1.0, 2 + 3},
-        // Negative measure scales count as 1.0.
-        TotalsCase{"MeasureScaleZero", {"001:1:200000003"}, 0.0, 17},
-        TotalsCase{"MeasureScaleNegative", {"001:1:200000003"}, -2.0, 17},
-        TotalsCase{"FractionalMeasureScale", {"001:1:2003"}, 0.75, 13}),
+    ::testing::Values(TotalsCase{"Empty", {}, 1.0, 0}, TotalsCase{"OneNote", {"001:1:10"}, 1.0, 1},
+                      TotalsCase{"EverySingleKind", {"001:1:14567abcdefzABCDEFZ"}, 1.0, 19},
+                      TotalsCase{"EndsAndUnknownKindsCountNothing", {"001:1:3xsg89 ?"}, 1.0, 0},
+                      TotalsCase{"HoldAcrossTheLine", {"001:1:200000003"}, 1.0, 17},
+                      TotalsCase{"HoldAtMeasureScaleTwo", {"001:1:200000003"}, 2.0, 33},
+                      TotalsCase{"HoldBrokenAndResumed", {"001:1:20000000x", "002:1:X00030000"}, 1.0, 25},
+                      TotalsCase{"HoldBreakBeforeTheLastCharacter", {"001:1:2000x0000"}, 1.0, 9},
+                      TotalsCase{"HoldWithoutEnd", {"001:1:200000000"}, 1.0, 0},
+                      // Lane and measure are not compared: the next end in pool order closes the hold.
+                      TotalsCase{"HoldEndInAnotherLaneAndMeasure", {"001:1:200000000", "003:4:000000003"}, 1.0, 17},
+                      TotalsCase{"LongRepeatBrokenAndResumed", {"001:1:R0000000s", "002:1:S00060000"}, 1.0, 26},
+                      TotalsCase{"LongRepeatToRepeatEnd", {"001:1:R00000006"}, 1.0, 17},
+                      TotalsCase{"LongRepeatBreakAtLineEndIsNotSubtracted", {"001:1:R0000000s"}, 1.0, 17},
+                      TotalsCase{"LongRepeatWithoutEnd", {"001:1:R00000000"}, 1.0, 0},
+                      TotalsCase{"DragToTheFifthCharacter", {"001:1:G000g0000"}, 1.0, 5},
+                      TotalsCase{"ShortDragGivesTheMinimum", {"001:1:G0g000000"}, 1.0, 2},
+                      // Same point of the measure on different grids fails the position test.
+                      TotalsCase{"DragEndOnAnotherGridFails", {"001:1:00G00", "001:2:0000g0000"}, 1.0, 0},
+                      TotalsCase{"DragEndOnAnotherGridPasses", {"001:1:00G00", "001:2:00000g000"}, 1.0, 2},
+                      TotalsCase{"DragEndInAnotherMeasureNeverPairs", {"001:1:G00000000", "002:1:0000g0000"}, 1.0, 0},
+                      TotalsCase{"DragEndBeforeTheStart", {"001:1:00g00G000"}, 1.0, 0},
+                      TotalsCase{"TwoDragsPairInPoolOrder", {"001:1:G000G0000", "001:2:00g0000g0"}, 1.0, 2 + 3},
+                      // Negative measure scales count as 1.0.
+                      TotalsCase{"MeasureScaleZero", {"001:1:200000003"}, 0.0, 17},
+                      TotalsCase{"MeasureScaleNegative", {"001:1:200000003"}, -2.0, 17},
+                      TotalsCase{"FractionalMeasureScale", {"001:1:2003"}, 0.75, 13}),
     [](const auto& info) { return info.param.name; });
 
 TEST_F(PatternTest, DragPairingMarksTheTakenEnds) {
@@ -112,8 +110,10 @@ TEST_F(PatternTest, ExtremeMeasureScalesFromTheFile) {
         const char* scale;
         const char* line;
         int maxCombo;
-    } cases[] = {{"1e308", "p:001:1:20003", INT_MAX}, {"1e308", "p:001:1:10000", 1},
-                 {"1e20", "p:001:1:20003", INT_MAX}, {"1e-300", "p:001:1:20003", 1},
+    } cases[] = {{"1e308", "p:001:1:20003", INT_MAX},
+                 {"1e308", "p:001:1:10000", 1},
+                 {"1e20", "p:001:1:20003", INT_MAX},
+                 {"1e-300", "p:001:1:20003", 1},
                  {"1e-300", "p:001:1:R0006", 1}};
     for (const auto& c : cases) {
         SetPattern("x.ksq", std::string("~bpm:120\r\n~major:") + c.scale + "\r\n~" + c.line + "\r\n");
@@ -127,10 +127,23 @@ TEST(ScoreTest, TableJoinsAtEveryBound) {
     struct {
         int combo;
         int score;
-    } cases[] = {{0, 0},          {1, 334},         {49, 16700 - 334},   {50, 16700},       {51, 17049},
-                 {99, 34150 - 349}, {100, 34150},   {199, 70550 - 364},  {200, 70550},      {299, 108750 - 382},
-                 {300, 108750},   {399, 147250 - 385}, {400, 147250},    {401, 147638},     {1000, 380050},
-                 {-3, -1002},     {INT_MAX, INT_MAX}};
+    } cases[] = {{0, 0},
+                 {1, 334},
+                 {49, 16700 - 334},
+                 {50, 16700},
+                 {51, 17049},
+                 {99, 34150 - 349},
+                 {100, 34150},
+                 {199, 70550 - 364},
+                 {200, 70550},
+                 {299, 108750 - 382},
+                 {300, 108750},
+                 {399, 147250 - 385},
+                 {400, 147250},
+                 {401, 147638},
+                 {1000, 380050},
+                 {-3, -1002},
+                 {INT_MAX, INT_MAX}};
     for (const auto& c : cases) EXPECT_EQ(ScoreForCombo(c.combo), c.score) << "combo " << c.combo;
 }
 

@@ -24,34 +24,26 @@ TEST_P(SplitTest, KeyAndValue) {
 
 INSTANTIATE_TEST_SUITE_P(
     Lines, SplitTest,
-    ::testing::Values(
-        SplitCase{"~title:My Song;note", "title", "My Song"},
-        SplitCase{"~p:001:1:1000;x", "p", "001:1:1000"},
-        SplitCase{"~a;b:c;d", "a;b", "c;d"},
-        SplitCase{"~:x", "", "x"},
-        SplitCase{"~bpm", "bpm", "~bpm"},
-        SplitCase{"~bpm;120", "bpm;120", "~bpm"},
-        // The marker is skipped whatever it is, so a line starting with the key loses a letter.
-        SplitCase{"title:Song", "itle", "Song"},
-        SplitCase{"#title:a:b", "title", "a:b"},
-        // A ":" at byte 0: the key is all after the marker, the value starts after that ":".
-        SplitCase{":key;v", "key;v", "key"},
-        SplitCase{":key", "key", "key"},
-        // Nothing is trimmed.
-        SplitCase{"~ title : a b ;c", " title ", " a b "},
-        SplitCase{"~title:", "title", ""},
-        SplitCase{"~title:;", "title", ""},
-        SplitCase{"~", "", "~"},
-        SplitCase{"~title:a;b;c", "title", "a"}),
+    ::testing::Values(SplitCase{"~title:My Song;note", "title", "My Song"},
+                      SplitCase{"~p:001:1:1000;x", "p", "001:1:1000"}, SplitCase{"~a;b:c;d", "a;b", "c;d"},
+                      SplitCase{"~:x", "", "x"}, SplitCase{"~bpm", "bpm", "~bpm"},
+                      SplitCase{"~bpm;120", "bpm;120", "~bpm"},
+                      // The marker is skipped whatever it is, so a line starting with the key loses a letter.
+                      SplitCase{"title:Song", "itle", "Song"}, SplitCase{"#title:a:b", "title", "a:b"},
+                      // A ":" at byte 0: the key is all after the marker, the value starts after that ":".
+                      SplitCase{":key;v", "key;v", "key"}, SplitCase{":key", "key", "key"},
+                      // Nothing is trimmed.
+                      SplitCase{"~ title : a b ;c", " title ", " a b "}, SplitCase{"~title:", "title", ""},
+                      SplitCase{"~title:;", "title", ""}, SplitCase{"~", "", "~"},
+                      SplitCase{"~title:a;b;c", "title", "a"}),
     [](const auto& info) { return case_name::Indexed(info.index, info.param.line); });
 
 TEST(ReadNumberTest, AtofWithNonFiniteAsZero) {
     struct {
         std::string text;
         double number;
-    } cases[] = {{"120", 120.0}, {"  7.5x", 7.5}, {"-2", -2.0}, {"abc", 0.0}, {"", 0.0},
-                 {"1e3", 1000.0}, {"inf", 0.0}, {"-infinity", 0.0}, {"nan", 0.0}, {"1e400", 0.0},
-                 {".5", 0.5}};
+    } cases[] = {{"120", 120.0}, {"  7.5x", 7.5},    {"-2", -2.0}, {"abc", 0.0},   {"", 0.0},  {"1e3", 1000.0},
+                 {"inf", 0.0},   {"-infinity", 0.0}, {"nan", 0.0}, {"1e400", 0.0}, {".5", 0.5}};
     for (const auto& c : cases) EXPECT_EQ(ReadNumber(c.text), c.number) << c.text;
 }
 
@@ -59,8 +51,13 @@ TEST(ReadIntegerTest, AtoiBoundedToInt) {
     struct {
         std::string text;
         int number;
-    } cases[] = {{"12abc", 12}, {" 3", 3}, {"x", 0}, {"-7", -7}, {"2.9", 2},
-                 {"99999999999", INT_MAX}, {"-99999999999", INT_MIN}};
+    } cases[] = {{"12abc", 12},
+                 {" 3", 3},
+                 {"x", 0},
+                 {"-7", -7},
+                 {"2.9", 2},
+                 {"99999999999", INT_MAX},
+                 {"-99999999999", INT_MIN}};
     for (const auto& c : cases) EXPECT_EQ(ReadInteger(c.text), c.number) << c.text;
 }
 

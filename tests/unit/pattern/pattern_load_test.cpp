@@ -54,14 +54,15 @@ TEST_F(LoadTest, FullFixtureFillsTheModel) {
     fake::MarkAsMovie("./patterns/movie.ogv");
     fake::SetFile("./patterns/song.ogg", "vorbis");
     Calls released = {"ReleaseHandle(" + H(backgroundImage.handle) + ",0)",
-                      "ReleaseHandle(" + H(movieImage.handle) + ",0)",
-                      "ReleaseHandle(" + H(headerImage.handle) + ",0)", "ReleaseHandle(" + H(bgmSound) + ",0)"};
+                      "ReleaseHandle(" + H(movieImage.handle) + ",0)", "ReleaseHandle(" + H(headerImage.handle) + ",0)",
+                      "ReleaseHandle(" + H(bgmSound) + ",0)"};
     Calls reset = ResetCalls();
 
     LoadPattern("full.ksq");
 
     EXPECT_EQ(fake::CallTextsOf(kMediaCalls),
-              Join({released, reset,
+              Join({released,
+                    reset,
                     {"OpenTextFile(\"./patterns/full.ksq\",0)", "LoadImageFile(\"./patterns/bg.png\",0)",
                      "LoadImageFile(\"./_graphic/header_full.png\",0)", "LoadImageFile(\"./patterns/movie.ogv\",0)",
                      "LoadSoundFile(\"./patterns/song.ogg\",3,-1)", "CloseTextFile(1)"}}));
@@ -143,9 +144,9 @@ INSTANTIATE_TEST_SUITE_P(
                       HeaderCase{"#measure:3", "measureScale", "3"}, HeaderCase{"#offset:-0.5", "offset", "-0.5"},
                       HeaderCase{"#bgaoffset:2.25", "bgaOffset", "2.25"}, HeaderCase{"#bpm:99.5", "bpm", "99.5"},
                       // Without ":" the number is read from the marker on: nothing.
-                      HeaderCase{"#bpm", "bpm", "0"},
-                      HeaderCase{"#Title:x", "title", ""}, HeaderCase{"title:x", "title", ""},
-                      HeaderCase{"#BPM:90", "bpm", "-1"}, HeaderCase{"#ti;tle:x", "title", ""},
+                      HeaderCase{"#bpm", "bpm", "0"}, HeaderCase{"#Title:x", "title", ""},
+                      HeaderCase{"title:x", "title", ""}, HeaderCase{"#BPM:90", "bpm", "-1"},
+                      HeaderCase{"#ti;tle:x", "title", ""},
                       // Header defaults of a file without those keys.
                       HeaderCase{"#other:1", "creator", "Unknown"}, HeaderCase{"#other:1", "level", "1"},
                       HeaderCase{"#other:1", "measureScale", "1"}),
@@ -280,9 +281,9 @@ TEST_F(LoadTest, MissingMusicLeavesMinusOne) {
 }
 
 TEST_F(LoadTest, RepeatedMediaKeysReleaseTheEarlierHandle) {
-    for (const char* path : {"./patterns/a.png", "./patterns/b.png", "./_graphic/header_a.png",
-                             "./_graphic/header_b.png", "./patterns/a.ogv", "./patterns/b.ogv", "./patterns/a.ogg",
-                             "./patterns/b.ogg"}) {
+    for (const char* path :
+         {"./patterns/a.png", "./patterns/b.png", "./_graphic/header_a.png", "./_graphic/header_b.png",
+          "./patterns/a.ogv", "./patterns/b.ogv", "./patterns/a.ogg", "./patterns/b.ogg"}) {
         fake::SetFile(path, "x");
     }
     SetPattern("twice.ksq", CrLf({"#background:a.png", "#header:a", "#bga:a.ogv", "#bgm:a.ogg", "#background:b.png",
@@ -367,8 +368,8 @@ TEST_F(LoadTest, LoadDuringPlaybackStopsTheOldMusicWithoutPausingTheMovie) {
 
 TEST_F(LoadTest, ReloadReadsDataAndKeepsMedia) {
     for (const char* path : {"./patterns/bg.png", "./patterns/m.ogv", "./patterns/s.ogg"}) fake::SetFile(path, "x");
-    SetPattern("p.ksq", CrLf({"#title:Before", "#bpm:120", "#background:bg.png", "#bga:m.ogv", "#bgm:s.ogg",
-                              "#p:001:1:1000"}));
+    SetPattern("p.ksq",
+               CrLf({"#title:Before", "#bpm:120", "#background:bg.png", "#bga:m.ogv", "#bgm:s.ogg", "#p:001:1:1000"}));
     LoadPattern("p.ksq");
     ASSERT_EQ(chartInfo.bgaPresent, 1);
     int bg = backgroundImage.handle, header = headerImage.handle, movie = movieImage.handle, music = bgmSound;
@@ -380,10 +381,10 @@ TEST_F(LoadTest, ReloadReadsDataAndKeepsMedia) {
     ReloadPatternData("p.ksq");
 
     // A running playback ends as a stop does, movie included; no media is touched.
-    EXPECT_EQ(fake::CallTextsOf({"StopSoundPlayback", "PauseImageMovie", "LoadImageFile", "OpenTextFile",
-                                 "CloseTextFile"}),
-              (Calls{"StopSoundPlayback(" + H(music) + ")", "PauseImageMovie(" + H(movie) + ",0)",
-                     "OpenTextFile(\"./patterns/p.ksq\",0)", "CloseTextFile(2)"}));
+    EXPECT_EQ(
+        fake::CallTextsOf({"StopSoundPlayback", "PauseImageMovie", "LoadImageFile", "OpenTextFile", "CloseTextFile"}),
+        (Calls{"StopSoundPlayback(" + H(music) + ")", "PauseImageMovie(" + H(movie) + ",0)",
+               "OpenTextFile(\"./patterns/p.ksq\",0)", "CloseTextFile(2)"}));
     EXPECT_EQ(fake::CountCalls("ReleaseHandle"), 4);  // the hand-clap voices only
     EXPECT_EQ(backgroundImage.handle, bg);
     EXPECT_EQ(headerImage.handle, header);
@@ -518,8 +519,16 @@ TEST_F(LoadTest, NoteSlotsMatchASearchFromTheStartForEveryNote) {
             if (c == '0' || c == '-') continue;
             int slot = FindFreeNoteSlot();
             if (slot < 0) break;
-            notes[slot] = Note{lane, measure, std::string(1, c), n, k, (1440 / (n - 1)) * (k - 1) + 1440 * (measure - 1),
-                               notes[slot].reached, notes[slot].spanHandled, notes[slot].visible, notes[slot].paired};
+            notes[slot] = Note{lane,
+                               measure,
+                               std::string(1, c),
+                               n,
+                               k,
+                               (1440 / (n - 1)) * (k - 1) + 1440 * (measure - 1),
+                               notes[slot].reached,
+                               notes[slot].spanHandled,
+                               notes[slot].visible,
+                               notes[slot].paired};
         }
     }
     for (int i = 0; i < kNoteCount; ++i) {

@@ -34,8 +34,8 @@ TEST_P(TempoMapTest, TimesAndPositions) {
     const TempoMapCase& c = GetParam();
     ResetChart();
     for (std::size_t i = 0; i < c.changes.size(); ++i) {
-        tempoTable[i] = {c.changes[i].bpm, c.changes[i].measure, c.changes[i].fieldLength, c.changes[i].position,
-                         -5, -5};
+        tempoTable[i] = {
+            c.changes[i].bpm, c.changes[i].measure, c.changes[i].fieldLength, c.changes[i].position, -5, -5};
     }
     chartInfo.bpm = tempoTable[0].bpm;
     chartInfo.measureScale = c.measureScale;

@@ -108,13 +108,10 @@ INSTANTIATE_TEST_SUITE_P(Cycle, PositionTest,
                          ::testing::Values(PositionCase{-1, 0, 15, 251, 142}, PositionCase{-1440, 0, 0, 1692, 1581},
                                            PositionCase{-1441, -1, 15, 1691, 1582}, PositionCase{0, 1, 0, 252, 141},
                                            PositionCase{22, 1, 0, 274, 119}, PositionCase{23, 1, 1, 275, 118},
-                                           PositionCase{1101, 1, 0, 1353, -960},
-                                           PositionCase{1102, 1, 0, 1354, 1919},
-                                           PositionCase{1439, 1, 15, 1691, 1582},
-                                           PositionCase{1440, 2, 0, 1692, 1581},
-                                           PositionCase{1667, 2, 10, 1919, 1354},
-                                           PositionCase{1668, 2, 10, -960, 1353}, PositionCase{2879, 2, 15, 251, 142},
-                                           PositionCase{2880, 3, 0, 252, 141},
+                                           PositionCase{1101, 1, 0, 1353, -960}, PositionCase{1102, 1, 0, 1354, 1919},
+                                           PositionCase{1439, 1, 15, 1691, 1582}, PositionCase{1440, 2, 0, 1692, 1581},
+                                           PositionCase{1667, 2, 10, 1919, 1354}, PositionCase{1668, 2, 10, -960, 1353},
+                                           PositionCase{2879, 2, 15, 251, 142}, PositionCase{2880, 3, 0, 252, 141},
                                            PositionCase{-1000000, -694, 3, -388, 781}),
                          [](const auto& info) { return "Tick" + case_name::Number(info.param.tick); });
 
@@ -279,9 +276,7 @@ protected:
         fake::ClearCalls();
     }
     int handle = -1;
-    Texts MovieCalls() {
-        return fake::CallTextsOf({"IsImageMoviePlaying", "SeekImageMovie", "StartImageMovie"});
-    }
+    Texts MovieCalls() { return fake::CallTextsOf({"IsImageMoviePlaying", "SeekImageMovie", "StartImageMovie"}); }
 };
 
 TEST_F(MovieClockTest, StartsFromItsBeginningWhenDueAndAgainWhenItEnds) {

@@ -51,7 +51,7 @@ TEST_F(FrameTest, FadeBoxCoversTheWindowAfterTheTitle) {
     ASSERT_GE(calls.size(), 5u);
     EXPECT_EQ(calls.front(), "ClearRenderTarget(null)");
     EXPECT_EQ(Texts(calls.end() - 4, calls.end()), Texts({"SetBlendState(1,128)", "DrawRectangle(0,0,3840,2160,0,1)",
-                                                           "SetBlendState(0,0)", "PresentFrame()"}));
+                                                          "SetBlendState(0,0)", "PresentFrame()"}));
 }
 
 TEST_F(FrameTest, TitleIsDrawnWhileWaitingForEnter) {
@@ -196,9 +196,9 @@ TEST_F(BackgroundTest, RunningMovieFillsTheCanvasAndPausesWhenItsTimeRunsBack) {
     fake::ClearCalls();
     fake::SetMoviePosition(movieImage.handle, 40);
     DrawBackground();
-    EXPECT_EQ(BackgroundCalls(), Texts({Stretched(0, 10, 960, 550, movieImage.handle),
-                                        "QueryImageMoviePosition(" + h + ")", "PauseImageMovie(" + h + ",0)",
-                                        "QueryImageMoviePosition(" + h + ")"}));
+    EXPECT_EQ(BackgroundCalls(),
+              Texts({Stretched(0, 10, 960, 550, movieImage.handle), "QueryImageMoviePosition(" + h + ")",
+                     "PauseImageMovie(" + h + ",0)", "QueryImageMoviePosition(" + h + ")"}));
     EXPECT_EQ(movieStarted, 0);
     EXPECT_EQ(lastMovieTime, 40);
 }
@@ -250,8 +250,9 @@ TEST_F(FrameTest, ScanLinesWithTheirTrails) {
     DrawScanLines();
     const int trail = lineGraphImage.handle;
     const int line = lineImage.handle;
-    EXPECT_EQ(fake::CallTexts(), Texts({Stretched(310, 90, 510, 560, trail), Quad(1010, 588, 810, 588, 810, 1068, 1010, 1068, trail),
-                                        Stretched(500, 90, 521, 570, line), Stretched(800, 588, 821, 1068, line)}));
+    EXPECT_EQ(fake::CallTexts(),
+              Texts({Stretched(310, 90, 510, 560, trail), Quad(1010, 588, 810, 588, 810, 1068, 1010, 1068, trail),
+                     Stretched(500, 90, 521, 570, line), Stretched(800, 588, 821, 1068, line)}));
 }
 
 TEST_F(FrameTest, BlindOptionHidesOnlyTheLinesAndTrails) {
@@ -296,16 +297,16 @@ TEST_P(EdgeFlashTest, OpacityPulsesOncePerBeat) {
 
 INSTANTIATE_TEST_SUITE_P(
     Flashes, EdgeFlashTest,
-    ::testing::Values(FlashCase{"LeftHalfFaded", 1, -900, {"1,127", "L"}}, FlashCase{"LeftOnTheBeat", 1, -720, {"1,255", "L"}},
-                      FlashCase{"LeftEndOfBeat", 1, -1, {"1,0", "L"}}, FlashCase{"LeftRangeEnd", 1, 0, {"1,255", "L"}},
-                      FlashCase{"LeftRangeStart", 1, -1080, {"1,255", "L"}},
-                      FlashCase{"RightRangeStart", 1, 273, {"1,255", "R"}}, FlashCase{"RightFading", 1, 700, {"1,207", "R"}},
-                      FlashCase{"RightEndOfBeat", 1, 632, {"1,0", "R"}}, FlashCase{"RightRangeEnd", 1, 1353, {"1,255", "R"}},
-                      FlashCase{"Between", 1, 100, {}}, FlashCase{"Beyond", 1, 1354, {}},
-                      FlashCase{"ScaleTwo", 2, -300, {"1,170", "L"}}, FlashCase{"ScaleTwoOutside", 2, -541, {}},
-                      FlashCase{"OverlapAtSmallScales", 0.5, -500, {"1,177", "L", "1,146", "R"}},
-                      FlashCase{"BeatShorterThanATick", 1000, 0, {}},
-                      FlashCase{"ScaleZeroCountsAsOne", 0, -720, {"1,255", "L"}}),
+    ::testing::Values(
+        FlashCase{"LeftHalfFaded", 1, -900, {"1,127", "L"}}, FlashCase{"LeftOnTheBeat", 1, -720, {"1,255", "L"}},
+        FlashCase{"LeftEndOfBeat", 1, -1, {"1,0", "L"}}, FlashCase{"LeftRangeEnd", 1, 0, {"1,255", "L"}},
+        FlashCase{"LeftRangeStart", 1, -1080, {"1,255", "L"}}, FlashCase{"RightRangeStart", 1, 273, {"1,255", "R"}},
+        FlashCase{"RightFading", 1, 700, {"1,207", "R"}}, FlashCase{"RightEndOfBeat", 1, 632, {"1,0", "R"}},
+        FlashCase{"RightRangeEnd", 1, 1353, {"1,255", "R"}}, FlashCase{"Between", 1, 100, {}},
+        FlashCase{"Beyond", 1, 1354, {}}, FlashCase{"ScaleTwo", 2, -300, {"1,170", "L"}},
+        FlashCase{"ScaleTwoOutside", 2, -541, {}},
+        FlashCase{"OverlapAtSmallScales", 0.5, -500, {"1,177", "L", "1,146", "R"}},
+        FlashCase{"BeatShorterThanATick", 1000, 0, {}}, FlashCase{"ScaleZeroCountsAsOne", 0, -720, {"1,255", "L"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(FrameTest, EdgeFlashesOnlyWhilePlaying) {
@@ -338,11 +339,17 @@ TEST_F(FrameTest, PlayViewLayersComeInOrder) {
 
     DrawFrame();
 
-    std::map<int, std::string> layer = {
-        {backgroundImage.handle, "background"}, {baseMeasureImage.handle, "base"}, {headerImage.handle, "header"},
-        {lineGraphImage.handle, "lines"},       {lineImage.handle, "lines"},       {normalSheet.frames[0], "notes"},
-        {flashSheet.frames[0], "effects"},      {flashLongSheet.frames[0], "holds"},
-        {flashDragLongSheet.frames[0], "drags"}, {maxFontImage.handle, "combo"},   {edgeFlashImage.handle, "edge"}};
+    std::map<int, std::string> layer = {{backgroundImage.handle, "background"},
+                                        {baseMeasureImage.handle, "base"},
+                                        {headerImage.handle, "header"},
+                                        {lineGraphImage.handle, "lines"},
+                                        {lineImage.handle, "lines"},
+                                        {normalSheet.frames[0], "notes"},
+                                        {flashSheet.frames[0], "effects"},
+                                        {flashLongSheet.frames[0], "holds"},
+                                        {flashDragLongSheet.frames[0], "drags"},
+                                        {maxFontImage.handle, "combo"},
+                                        {edgeFlashImage.handle, "edge"}};
     Texts order;
     for (const fake::Call& call : fake::Calls()) {
         std::string name;
@@ -360,8 +367,8 @@ TEST_F(FrameTest, PlayViewLayersComeInOrder) {
         }
         if (!name.empty() && (order.empty() || order.back() != name)) order.push_back(name);
     }
-    EXPECT_EQ(order, Texts({"music", "background", "base", "header", "fps", "lines", "notes", "effects", "holds", "drags",
-                            "combo", "edge", "status", "present"}));
+    EXPECT_EQ(order, Texts({"music", "background", "base", "header", "fps", "lines", "notes", "effects", "holds",
+                            "drags", "combo", "edge", "status", "present"}));
 }
 
 }  // namespace

@@ -174,8 +174,7 @@ INSTANTIATE_TEST_SUITE_P(
         ChartCase{"Singles", {"bpm:120", "p:001:1:14567000", "p:001:2:7abcdefz0", "p:002:3:ABCDEFZ01"}},
         ChartCase{"LongRepeatClosedByRepeatEnd", {"bpm:120", "p:001:1:R00000006"}},
         ChartCase{"LongRepeatToRepeatEndMidLine", {"bpm:120", "p:001:1:R00060000"}},
-        ChartCase{"Drag720", {"bpm:120", "p:001:1:G000g0000"}},
-        ChartCase{"Drag1440", {"bpm:120", "p:001:1:G0000000g"}},
+        ChartCase{"Drag720", {"bpm:120", "p:001:1:G000g0000"}}, ChartCase{"Drag1440", {"bpm:120", "p:001:1:G0000000g"}},
         ChartCase{"DragAcrossLanes", {"bpm:120", "p:002:1:G0000", "p:002:3:000g0"}},
         ChartCase{"HoldToLastCharacterOfEight", {"bpm:120", "p:001:1:20000003"}},
         ChartCase{"LongRepeatToLastCharacterOfEight", {"bpm:120", "p:001:2:R000000s", "p:002:2:R000006"}},
@@ -184,7 +183,8 @@ INSTANTIATE_TEST_SUITE_P(
                   {"bpm:120", "p:001:3:0R00000000000000s", "p:002:3:S000000s", "p:003:3:S0006"}},
         ChartCase{"RepeatsAndHolds", {"bpm:132", "p:001:1:4050506", "p:001:2:2030", "p:002:4:0002000003"}},
         ChartCase{"MeasureScaleTwo", {"bpm:120", "major:2", "p:001:1:2000300", "p:001:2:R0000006", "p:002:1:G00g0"}},
-        ChartCase{"MeasureScaleThreeQuarters", {"bpm:120", "major:0.75", "p:001:1:2000x", "p:002:1:X0300", "p:002:2:R0s0"}},
+        ChartCase{"MeasureScaleThreeQuarters",
+                  {"bpm:120", "major:0.75", "p:001:1:2000x", "p:002:1:X0300", "p:002:2:R0s0"}},
         ChartCase{"LongRepeatAndEndOnOneStep", {"bpm:120", "p:001:1:R6" + std::string(38, '0')}},
         ChartCase{"HoldAndBreakOnOneStep", {"bpm:120", "p:001:1:" + std::string(38, '0') + "2x", "p:002:1:X003"}},
         ChartCase{"StartsWithoutEnds", {"bpm:120", "p:001:1:20000", "p:001:2:R0000", "p:001:3:G0000", "p:002:1:1"}},
@@ -198,7 +198,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(FullPlaybackTest, ExtremeMeasureScalesPlayThrough) {
     for (const char* scale : {"1e308", "1e20", "1e-300"}) {
         fake::SetFile("./patterns/x.ksq", std::string("~bpm:120\r\n~major:") + scale +
-                                             "\r\n~p:001:1:20003\r\n~p:001:2:G0g00\r\n~p:001:3:R0006\r\n");
+                                              "\r\n~p:001:1:20003\r\n~p:001:2:G0g00\r\n~p:001:3:R0006\r\n");
         LoadPattern("x.ksq");
         const PlaybackResult result = PlayThrough(16, 600);
         EXPECT_GT(result.combo, 0) << scale;

@@ -44,28 +44,41 @@ TEST_P(FontTest, SizesThicknessesFacesAndTypes) {
 
 INSTANTIATE_TEST_SUITE_P(
     Fonts, FontTest,
-    ::testing::Values(
-        FontCase{"DefaultFaceAtScale1", "en", 1.0,
-                 {Font("null", 48, 36, 2), Font("null", 30, 18, 2), Font("null", 36, 36, 2), Font("null", 72, 36, 2),
-                  Font("null", 18, 3, 2), Font("null", 14, 3, 0x22)}},
-        FontCase{"JapaneseAtScale1", "ja", 1.0,
-                 {Font(kMeiryo, 48, 36, 0x22), Font(kMeiryo, 30, 18, 0x22), Font(kMeiryo, 36, 36, 0x22),
-                  Font(kMeiryo, 72, 36, 0x22), Font(kMeiryo, 14, 3, 0x22), Font(kMeiryo, 14, 3, 0x22)}},
-        FontCase{"TruncatedAtTwoThirds", "ja", 2.0 / 3.0,
-                 {Font(kMeiryo, 32, 24, 0x22), Font(kMeiryo, 20, 12, 0x22), Font(kMeiryo, 24, 24, 0x22),
-                  Font(kMeiryo, 48, 24, 0x22), Font(kMeiryo, 9, 3, 0x22), Font(kMeiryo, 9, 3, 0x22)}},
-        FontCase{"TruncatedAtOneThird", "en", 1.0 / 3.0,
-                 {Font("null", 16, 12, 2), Font("null", 10, 6, 2), Font("null", 12, 12, 2), Font("null", 24, 12, 2),
-                  Font("null", 6, 3, 2), Font("null", 4, 3, 0x22)}},
-        FontCase{"CapitalJaIsNotJapanese", "JA", 1.0,
-                 {Font("null", 48, 36, 2), Font("null", 30, 18, 2), Font("null", 36, 36, 2), Font("null", 72, 36, 2),
-                  Font("null", 18, 3, 2), Font("null", 14, 3, 0x22)}},
-        FontCase{"TrailingBlankIsNotJapanese", "ja ", 1.0,
-                 {Font("null", 48, 36, 2), Font("null", 30, 18, 2), Font("null", 36, 36, 2), Font("null", 72, 36, 2),
-                  Font("null", 18, 3, 2), Font("null", 14, 3, 0x22)}},
-        FontCase{"JpIsNotJapanese", "jp", 1.0,
-                 {Font("null", 48, 36, 2), Font("null", 30, 18, 2), Font("null", 36, 36, 2), Font("null", 72, 36, 2),
-                  Font("null", 18, 3, 2), Font("null", 14, 3, 0x22)}}),
+    ::testing::Values(FontCase{"DefaultFaceAtScale1",
+                               "en",
+                               1.0,
+                               {Font("null", 48, 36, 2), Font("null", 30, 18, 2), Font("null", 36, 36, 2),
+                                Font("null", 72, 36, 2), Font("null", 18, 3, 2), Font("null", 14, 3, 0x22)}},
+                      FontCase{"JapaneseAtScale1",
+                               "ja",
+                               1.0,
+                               {Font(kMeiryo, 48, 36, 0x22), Font(kMeiryo, 30, 18, 0x22), Font(kMeiryo, 36, 36, 0x22),
+                                Font(kMeiryo, 72, 36, 0x22), Font(kMeiryo, 14, 3, 0x22), Font(kMeiryo, 14, 3, 0x22)}},
+                      FontCase{"TruncatedAtTwoThirds",
+                               "ja",
+                               2.0 / 3.0,
+                               {Font(kMeiryo, 32, 24, 0x22), Font(kMeiryo, 20, 12, 0x22), Font(kMeiryo, 24, 24, 0x22),
+                                Font(kMeiryo, 48, 24, 0x22), Font(kMeiryo, 9, 3, 0x22), Font(kMeiryo, 9, 3, 0x22)}},
+                      FontCase{"TruncatedAtOneThird",
+                               "en",
+                               1.0 / 3.0,
+                               {Font("null", 16, 12, 2), Font("null", 10, 6, 2), Font("null", 12, 12, 2),
+                                Font("null", 24, 12, 2), Font("null", 6, 3, 2), Font("null", 4, 3, 0x22)}},
+                      FontCase{"CapitalJaIsNotJapanese",
+                               "JA",
+                               1.0,
+                               {Font("null", 48, 36, 2), Font("null", 30, 18, 2), Font("null", 36, 36, 2),
+                                Font("null", 72, 36, 2), Font("null", 18, 3, 2), Font("null", 14, 3, 0x22)}},
+                      FontCase{"TrailingBlankIsNotJapanese",
+                               "ja ",
+                               1.0,
+                               {Font("null", 48, 36, 2), Font("null", 30, 18, 2), Font("null", 36, 36, 2),
+                                Font("null", 72, 36, 2), Font("null", 18, 3, 2), Font("null", 14, 3, 0x22)}},
+                      FontCase{"JpIsNotJapanese",
+                               "jp",
+                               1.0,
+                               {Font("null", 48, 36, 2), Font("null", 30, 18, 2), Font("null", 36, 36, 2),
+                                Font("null", 72, 36, 2), Font("null", 18, 3, 2), Font("null", 14, 3, 0x22)}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(GraphicsTest, FontsGoToTheirGlobalsInOrder) {
@@ -78,18 +91,18 @@ TEST_F(GraphicsTest, FontsGoToTheirGlobalsInOrder) {
 TEST_F(GraphicsTest, FailedFontsLeaveInvalidHandles) {
     fake::SetFontCreationFails(true);
     CreateFonts();
-    EXPECT_EQ(std::vector<int>({font48, font30, font36, font72, fontCaption, font14}),
-              std::vector<int>(6, -1));
+    EXPECT_EQ(std::vector<int>({font48, font30, font36, font72, fontCaption, font14}), std::vector<int>(6, -1));
 }
 
 TEST_F(GraphicsTest, SpriteSheetIsCutIntoSixteenCellsAndTheWholeReleased) {
     fake::SetImageSize("_graphic/s.png", 130, 90);
     SpriteSheet sheet = LoadSpriteSheet("_graphic/s.png");
     const int whole = fake::LastHandleFor("_graphic/s.png") - 16;
-    EXPECT_EQ(fake::CallTexts(), Texts({"LoadImageFile(\"_graphic/s.png\",0)", "QueryImageSize(" + std::to_string(whole) + ")",
-                                        "LoadImageTiles(\"_graphic/s.png\",16,4,4,32,22,0)",
-                                        "QueryImageSize(" + std::to_string(sheet.frames[0]) + ")",
-                                        "ReleaseHandle(" + std::to_string(whole) + ",0)"}));
+    EXPECT_EQ(fake::CallTexts(),
+              Texts({"LoadImageFile(\"_graphic/s.png\",0)", "QueryImageSize(" + std::to_string(whole) + ")",
+                     "LoadImageTiles(\"_graphic/s.png\",16,4,4,32,22,0)",
+                     "QueryImageSize(" + std::to_string(sheet.frames[0]) + ")",
+                     "ReleaseHandle(" + std::to_string(whole) + ",0)"}));
     EXPECT_EQ(sheet.cellWidth, 32);
     EXPECT_EQ(sheet.cellHeight, 22);
     for (int f = 0; f < 16; ++f) {

@@ -54,7 +54,8 @@ TEST_F(HudTest, LowerMeasureNumberIsRightAligned) {
     lowerMeasure = 1000;
     fake::SetTextWidthPerCharacter(15);
     DrawHeadUpDisplay();
-    EXPECT_EQ(fake::CallTexts("MeasureTextWidth"), Texts({"MeasureTextWidth(\"1000\",4," + std::to_string(font30) + ",0)"}));
+    EXPECT_EQ(fake::CallTexts("MeasureTextWidth"),
+              Texts({"MeasureTextWidth(\"1000\",4," + std::to_string(font30) + ",0)"}));
     const Texts texts = Texts_();
     EXPECT_NE(std::find(texts.begin(), texts.end(), Text(1854, 1035, "1000", font30)), texts.end());
 }
@@ -90,10 +91,9 @@ TEST_F(HudTest, ElapsedTimeWhilePlaying) {
 }
 
 TEST_F(HudTest, PositionTexts) {
-    const std::pair<int, const char*> cases[] = {{0, "0:0:000"},      {1, "0:1:001"},      {360, "0:2:000"},
-                                                 {1440, "1:1:000"},   {1450, "1:1:010"},   {5759, "3:4:359"},
-                                                 {-1, "0:1:-01"},     {-2160, "-1:-1:000"}, {-2159, "-1:0:-359"},
-                                                 {-500000000, "-347222:1:"}};
+    const std::pair<int, const char*> cases[] = {
+        {0, "0:0:000"},    {1, "0:1:001"},  {360, "0:2:000"},     {1440, "1:1:000"},    {1450, "1:1:010"},
+        {5759, "3:4:359"}, {-1, "0:1:-01"}, {-2160, "-1:-1:000"}, {-2159, "-1:0:-359"}, {-500000000, "-347222:1:"}};
     for (const auto& [tick, text] : cases) EXPECT_EQ(PositionText(tick), text) << tick;
 }
 

@@ -50,7 +50,8 @@ std::vector<int> GreedyPartners(bool (*fits)(const Note&, const Note&)) {
     for (int i = 0; i < used; ++i) {
         if (!IsKind(notes[i], 'G')) continue;
         for (int j = 0; j < used; ++j) {
-            if (IsKind(notes[j], 'g') && !taken[j] && notes[j].measure == notes[i].measure && fits(notes[i], notes[j])) {
+            if (IsKind(notes[j], 'g') && !taken[j] && notes[j].measure == notes[i].measure &&
+                fits(notes[i], notes[j])) {
                 taken[j] = true;
                 partner[i] = j;
                 break;
@@ -70,14 +71,17 @@ TEST_F(NoteLinksTest, AgreeWithTheSearchesFromEveryStart) {
         const NoteLinks& links = CurrentNoteLinks();
         for (int i = 0; i < kNoteCount; ++i) {
             const Note& note = notes[i];
-            const int spanEnd = FirstFrom(i, [](const Note& s, const Note& e) {
-                const char k = KindOf(e);
-                return (k == '3' || k == 'x' || k == '6' || k == 's') && e.lane == s.lane && e.measure == s.measure;
-            }, note);
+            const int spanEnd = FirstFrom(
+                i,
+                [](const Note& s, const Note& e) {
+                    const char k = KindOf(e);
+                    return (k == '3' || k == 'x' || k == '6' || k == 's') && e.lane == s.lane && e.measure == s.measure;
+                },
+                note);
             ASSERT_EQ(links.spanEnd[i], spanEnd) << round << " " << i;
-            const int holdEnd = FirstFrom(i, [](const Note& s, const Note& e) {
-                return (IsKind(e, '3') && e.lane == s.lane) || IsKind(e, 'x');
-            }, note);
+            const int holdEnd = FirstFrom(
+                i, [](const Note& s, const Note& e) { return (IsKind(e, '3') && e.lane == s.lane) || IsKind(e, 'x'); },
+                note);
             ASSERT_EQ(links.holdEnd[i], holdEnd) << round << " " << i;
             auto next = [i](const char* kinds) {
                 for (int j = i; j < kNoteCount; ++j) {

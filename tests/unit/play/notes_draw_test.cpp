@@ -62,14 +62,13 @@ TEST_P(NormalNoteTest, CellAtItsPoint) {
     EXPECT_EQ(Draws(), Texts({Cell(normalSheet, c.x, c.y, 3)}));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Points, NormalNoteTest,
-    ::testing::Values(NormalCase{"SeventeenUpper", "p:001:3:00000000100000000", 1, 972, 339},
-                      NormalCase{"SeventeenLower", "p:002:3:00000000100000000", 2, 861, 837},
-                      NormalCase{"EightLastUpper", "p:003:1:00000001", 3, 1692, 123},
-                      NormalCase{"EightLastLower", "p:004:1:00000001", 4, 141, 621},
-                      NormalCase{"EightSecondUpper", "p:005:4:01000000", 5, 457, 447}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Points, NormalNoteTest,
+                         ::testing::Values(NormalCase{"SeventeenUpper", "p:001:3:00000000100000000", 1, 972, 339},
+                                           NormalCase{"SeventeenLower", "p:002:3:00000000100000000", 2, 861, 837},
+                                           NormalCase{"EightLastUpper", "p:003:1:00000001", 3, 1692, 123},
+                                           NormalCase{"EightLastLower", "p:004:1:00000001", 4, 141, 621},
+                                           NormalCase{"EightSecondUpper", "p:005:4:01000000", 5, 457, 447}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(NotesTest, HiddenNotesAndOtherMeasuresDrawNothing) {
     LoadChart({"bpm:120", "p:001:1:10000", "p:003:1:10000", "p:001:2:0x3sg"});
@@ -120,16 +119,17 @@ TEST_P(HoldLineTest, LineEnds) {
     EXPECT_EQ(Draws(), expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Lines, HoldLineTest,
-                         ::testing::Values(HoldCase{"ResumeUpperToEnd", {"p:001:1:00X03"}, 0, 1724, false},
-                                           HoldCase{"ResumeLowerToEnd", {"p:002:1:00X03"}, 173, 1920, false},
-                                           HoldCase{"ResumeToBreak", {"p:001:1:00X0x"}, 0, 1920, false},
-                                           HoldCase{"ResumeLowerToBreak", {"p:002:1:00X0x"}, 0, 1920, false},
-                                           HoldCase{"StartUpperToBreak", {"p:001:1:0020x"}, 1004, 1920, true},
-                                           HoldCase{"StartLowerToBreak", {"p:002:1:0020x"}, 0, 893, true},
-                                           HoldCase{"BreakInAnotherLaneEndsIt", {"p:001:1:00200", "p:001:3:0000x"}, 1004, 1920, true},
-                                           HoldCase{"EndInAnotherMeasure", {"p:001:1:00200", "p:005:1:00003"}, 1004, 1724, true}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Lines, HoldLineTest,
+    ::testing::Values(HoldCase{"ResumeUpperToEnd", {"p:001:1:00X03"}, 0, 1724, false},
+                      HoldCase{"ResumeLowerToEnd", {"p:002:1:00X03"}, 173, 1920, false},
+                      HoldCase{"ResumeToBreak", {"p:001:1:00X0x"}, 0, 1920, false},
+                      HoldCase{"ResumeLowerToBreak", {"p:002:1:00X0x"}, 0, 1920, false},
+                      HoldCase{"StartUpperToBreak", {"p:001:1:0020x"}, 1004, 1920, true},
+                      HoldCase{"StartLowerToBreak", {"p:002:1:0020x"}, 0, 893, true},
+                      HoldCase{"BreakInAnotherLaneEndsIt", {"p:001:1:00200", "p:001:3:0000x"}, 1004, 1920, true},
+                      HoldCase{"EndInAnotherMeasure", {"p:001:1:00200", "p:005:1:00003"}, 1004, 1724, true}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(NotesTest, HoldWhoseEndIsHiddenOrMissingDrawsNothing) {
     LoadChart({"bpm:120", "p:001:2:200030000", "p:001:3:200000000"});
@@ -163,8 +163,9 @@ TEST_F(NotesTest, RunningHoldOnTheLowerHalfFlashesFromTheScanLine) {
     lowerLaneHolds[0] = LaneHoldState{0, 1, 0, 0, 0, 0, 3, 1, 0, 0};
     lowerLineX = 1400;
     Draw();
-    EXPECT_EQ(Draws(), Texts({Band(holdLineSheet, 893, 1613, 653),
-                              Stretched(1410, 638, 1613, 668, longLineFlash1Image.handle), Cell(holdSheet, 1581, 621)}));
+    EXPECT_EQ(Draws(),
+              Texts({Band(holdLineSheet, 893, 1613, 653), Stretched(1410, 638, 1613, 668, longLineFlash1Image.handle),
+                     Cell(holdSheet, 1581, 621)}));
 }
 
 TEST_F(NotesTest, RepeatLineStartNotesAndEnd) {
@@ -227,9 +228,9 @@ TEST_F(NotesTest, RepeatEndOfALongRepeatResumeIsMarkedAndNotDrawn) {
     LoadChart({"bpm:120", "p:001:1:R000000s", "p:002:1:S00000600", "p:002:2:000000006"});
     Draw();
     // Upper: the "R" band to its break and the "R" head; lower: the resume's band to its "6".
-    EXPECT_EQ(Draws(), Texts({Band(repeatLongSheet, 302, 1716, 173), Band(repeatLongSheet, 525, 1605, 671),
-                              Cell(repeatStartSheet, 252, 123), Cell(repeatSheet, 1581, 621),
-                              Cell(repeatSheet, 141, 729)}));
+    EXPECT_EQ(Draws(),
+              Texts({Band(repeatLongSheet, 302, 1716, 173), Band(repeatLongSheet, 525, 1605, 671),
+                     Cell(repeatStartSheet, 252, 123), Cell(repeatSheet, 1581, 621), Cell(repeatSheet, 141, 729)}));
     EXPECT_EQ(notes[3].reached, 1);
     EXPECT_EQ(notes[4].reached, 0);
 }
@@ -273,8 +274,8 @@ class DragDrawTest : public NotesTest {
 protected:
     // Measure 1, 17 positions 90 ticks apart; x = 252 + 90 (k - 1).
     static void Put(int slot, char kind, int lane, int position, int measure = 1) {
-        notes[slot] = Note{lane, measure, std::string(1, kind), 17, position, 1440 * (measure - 1) + 90 * (position - 1),
-                           0, 0, 1, 0};
+        notes[slot] = Note{
+            lane, measure, std::string(1, kind), 17, position, 1440 * (measure - 1) + 90 * (position - 1), 0, 0, 1, 0};
     }
 };
 

@@ -110,4 +110,3 @@ inline int NoteIndex(char kind, int from = 0) {
     }
     return -1;
 }
-

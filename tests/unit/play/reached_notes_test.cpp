@@ -1,8 +1,8 @@
 // Reached-note processing: first reaches (hiding, hand-clap, flashes, combo) and the spans of
 // holds, long repeats and drags.
+#include "play/reached_notes.h"
 #include "common/play_math.h"
 #include "play/note_layout.h"
-#include "play/reached_notes.h"
 #include "tests/unit/play/play_test_support.h"
 
 namespace {
@@ -141,20 +141,20 @@ TEST_P(EffectTest, FlashesOfTheLastNote) {
 
 INSTANTIATE_TEST_SUITE_P(
     Kinds, EffectTest,
-    ::testing::Values(
-        EffectCase{"HoldStart", "20300", 1, {}}, EffectCase{"DragStart", "G0g00", 1, {}},
-        EffectCase{"LongRepeatStart", "R000s", 1, {"2@222,417"}},
-        EffectCase{"RepeatStart", "40006", 1, {"1@254,449", "2@222,417"}},
-        EffectCase{"RepeatNote", "40506", 3, {"1@974,449", "2@222,417"}},
-        EffectCase{"RepeatEnd", "40060", 4, {"1@1334,449", "2@222,417"}},
-        EffectCase{"RepeatEndAfterLongStart", "R0s60", 4, {"1@1334,449", "2@222,417"}},
-        EffectCase{"RepeatNoteWithoutStart", "00500", 3, {"0@958,433"}},
-        EffectCase{"ResumeAfterRepeatStart", "40S60", 3, {"1@974,449"}},
-        EffectCase{"ResumeWithoutStart", "00S60", 3, {"0@958,433"}},
-        EffectCase{"Normal", "00100", 3, {"0@958,433"}}, EffectCase{"ChainStart", "00700", 3, {"0@958,433"}},
-        EffectCase{"ChainLetterMovesRows", "00a00", 3, {"0@958,109"}},
-        EffectCase{"ChainEndMovesRows", "00C00", 3, {"0@958,325"}},
-        EffectCase{"UnknownKind", "00900", 3, {"0@958,433"}}),
+    ::testing::Values(EffectCase{"HoldStart", "20300", 1, {}}, EffectCase{"DragStart", "G0g00", 1, {}},
+                      EffectCase{"LongRepeatStart", "R000s", 1, {"2@222,417"}},
+                      EffectCase{"RepeatStart", "40006", 1, {"1@254,449", "2@222,417"}},
+                      EffectCase{"RepeatNote", "40506", 3, {"1@974,449", "2@222,417"}},
+                      EffectCase{"RepeatEnd", "40060", 4, {"1@1334,449", "2@222,417"}},
+                      EffectCase{"RepeatEndAfterLongStart", "R0s60", 4, {"1@1334,449", "2@222,417"}},
+                      EffectCase{"RepeatNoteWithoutStart", "00500", 3, {"0@958,433"}},
+                      EffectCase{"ResumeAfterRepeatStart", "40S60", 3, {"1@974,449"}},
+                      EffectCase{"ResumeWithoutStart", "00S60", 3, {"0@958,433"}},
+                      EffectCase{"Normal", "00100", 3, {"0@958,433"}},
+                      EffectCase{"ChainStart", "00700", 3, {"0@958,433"}},
+                      EffectCase{"ChainLetterMovesRows", "00a00", 3, {"0@958,109"}},
+                      EffectCase{"ChainEndMovesRows", "00C00", 3, {"0@958,325"}},
+                      EffectCase{"UnknownKind", "00900", 3, {"0@958,433"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ReachTest, SeventeenthEffectReplacesTheFirst) {
@@ -235,19 +235,18 @@ TEST_P(SpanTest, EndCountsTheStepsNotYetCounted) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Spans, SpanTest,
-    ::testing::Values(SpanCase{"Hold360", {"p:001:1:23000"}, 1 + 4},
-                      SpanCase{"Hold360AtScaleTwo", {"major:2", "p:001:1:23000"}, 1 + 8},
-                      SpanCase{"Hold1080", {"p:001:1:20030"}, 1 + 12},
-                      SpanCase{"LongRepeat720", {"p:001:1:R0s00"}, 1 + 8},
-                      SpanCase{"LongRepeatToRepeatEnd", {"p:001:1:R0600"}, 1 + 7 + 1},
-                      SpanCase{"Drag360", {"p:001:1:Gg000"}, 1 + 1},
-                      SpanCase{"Drag720", {"p:001:1:G0g00"}, 1 + 4},
-                      SpanCase{"DragAcrossLanes", {"p:001:1:G0000", "p:001:3:000g0"}, 1 + 8},
-                      SpanCase{"PlainRepeatCountsItsNotes", {"p:001:1:40506"}, 3},
-                      SpanCase{"HoldBreakAndResume", {"p:001:1:20x00"}, 1 + 8}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Spans, SpanTest,
+                         ::testing::Values(SpanCase{"Hold360", {"p:001:1:23000"}, 1 + 4},
+                                           SpanCase{"Hold360AtScaleTwo", {"major:2", "p:001:1:23000"}, 1 + 8},
+                                           SpanCase{"Hold1080", {"p:001:1:20030"}, 1 + 12},
+                                           SpanCase{"LongRepeat720", {"p:001:1:R0s00"}, 1 + 8},
+                                           SpanCase{"LongRepeatToRepeatEnd", {"p:001:1:R0600"}, 1 + 7 + 1},
+                                           SpanCase{"Drag360", {"p:001:1:Gg000"}, 1 + 1},
+                                           SpanCase{"Drag720", {"p:001:1:G0g00"}, 1 + 4},
+                                           SpanCase{"DragAcrossLanes", {"p:001:1:G0000", "p:001:3:000g0"}, 1 + 8},
+                                           SpanCase{"PlainRepeatCountsItsNotes", {"p:001:1:40506"}, 3},
+                                           SpanCase{"HoldBreakAndResume", {"p:001:1:20x00"}, 1 + 8}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ReachTest, HoldStartOpensTheLaneState) {
     LoadChart({"bpm:120", "p:001:1:00000", "p:001:3:02030"});
@@ -297,7 +296,7 @@ TEST_F(ReachTest, LongRepeatResumeCountsFromItsStart) {
     EXPECT_EQ(s.endIndex, 3);
     EXPECT_EQ(s.holdStartIndex, 0);
     EXPECT_EQ(s.progress, 1440);
-    EXPECT_EQ(s.limit, 7);  // measured from the resume: steps 1 to 9, less the resume's own
+    EXPECT_EQ(s.limit, 7);           // measured from the resume: steps 1 to 9, less the resume's own
     EXPECT_EQ(notes[3].reached, 1);  // the repeat end's step belongs to the long repeat
 }
 
@@ -370,8 +369,7 @@ TEST_F(ReachTest, TwoDragStartsInOnePassShareNoEnd) {
 // A drag pairs as the totals pair it: a drag end of its measure at or after its place, whatever
 // the division of the end's line.
 TEST_F(ReachTest, PairingFollowsTheTotals) {
-    LoadChart({"bpm:120", "p:001:1:0000G0000", "p:001:2:0g000", "p:001:2:0000g", "p:002:3:0000g",
-               "p:001:4:000000g00"});
+    LoadChart({"bpm:120", "p:001:1:0000G0000", "p:001:2:0g000", "p:001:2:0000g", "p:002:3:0000g", "p:001:4:000000g00"});
     Play();
     ReachTo(720);
     EXPECT_EQ(dragStates[0].active, 1);

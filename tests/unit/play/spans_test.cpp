@@ -39,7 +39,8 @@ TEST_F(SpansTest, EffectSheetsByTypeAndNoneWithoutTheBombOption) {
     effectSlots[1] = EffectSlot{2, 0, 1, 3, 4, 500};
     effectSlots[2] = EffectSlot{9, 0, 1, 5, 6, 500};
     DrawEffectSlots();
-    EXPECT_EQ(Draws(), Texts({Cell(flashSheet, 0, 1, 2), Cell(flashRepeatStartSheet, 0, 3, 4), Cell(flashSheet, 0, 5, 6)}));
+    EXPECT_EQ(Draws(),
+              Texts({Cell(flashSheet, 0, 1, 2), Cell(flashRepeatStartSheet, 0, 3, 4), Cell(flashSheet, 0, 5, 6)}));
 
     optBomb = 0;
     fake::ClearCalls();
