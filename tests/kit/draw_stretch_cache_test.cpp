@@ -53,7 +53,7 @@ protected:
     }
 };
 
-TEST_P(StretchCacheTest, RepeatedDrawsGiveTheFirstDrawsPixels) {
+TEST_P(StretchCacheTest, RepeatsMatchFirstDraw) {
     StartKit(320, 240);
     SetTextureFiltering(GetParam().filtering);
     ImageHandle h = Load(fixtures::Sample(), "sample.png");
@@ -69,7 +69,7 @@ TEST_P(StretchCacheTest, RepeatedDrawsGiveTheFirstDrawsPixels) {
     EXPECT_EQ(ReleaseHandle(h, 0), 0);
 }
 
-TEST_P(StretchCacheTest, AnotherPictureAtTheSameSizeIsNotServedTheOldStretch) {
+TEST_P(StretchCacheTest, NewPictureNeverGetsOldStretch) {
     StartKit(320, 240);
     SetTextureFiltering(GetParam().filtering);
     ImageHandle old = Load(fixtures::Sample(), "sample.png");

@@ -200,7 +200,7 @@ void DrawWithLittleMemoryLeft(const std::string& path) {
 
 // A picture whose decoded pixels do not fit in the memory left fails when drawn, with a log
 // line, and the program goes on: the decode runs on a worker thread, where nothing may escape.
-TEST_F(LazyJpegTest, PictureTooLargeForTheMemoryLeftFailsWhenDrawnAndTheProgramGoesOn) {
+TEST_F(LazyJpegTest, TooLargeForMemoryFailsWhenDrawnProgramGoesOn) {
     if (!memory_cap::kAvailable || !memory_cap::kRefusalsReachTheProgram) {
         GTEST_SKIP() << "a sanitizer's memory cannot be capped";
     }

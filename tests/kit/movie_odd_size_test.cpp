@@ -28,7 +28,7 @@ const OddMovie kOdd[] = {
 
 class OddSizeMovie : public ::testing::TestWithParam<OddMovie> {};
 
-TEST_P(OddSizeMovie, FramesConvertWithinTheirBuffersOpenAfterOpen) {
+TEST_P(OddSizeMovie, ConvertsInBoundsReopened) {
     const OddMovie& c = GetParam();
     for (int round = 0; round < 3; ++round) {
         std::shared_ptr<kit::MovieSource> movie = kit::OpenMovie(Media(c.file));

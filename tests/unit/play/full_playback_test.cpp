@@ -177,7 +177,7 @@ INSTANTIATE_TEST_SUITE_P(
         ChartCase{"Drag720", {"bpm:120", "p:001:1:G000g0000"}}, ChartCase{"Drag1440", {"bpm:120", "p:001:1:G0000000g"}},
         ChartCase{"DragAcrossLanes", {"bpm:120", "p:002:1:G0000", "p:002:3:000g0"}},
         ChartCase{"HoldToLastCharacterOfEight", {"bpm:120", "p:001:1:20000003"}},
-        ChartCase{"LongRepeatToLastCharacterOfEight", {"bpm:120", "p:001:2:R000000s", "p:002:2:R000006"}},
+        ChartCase{"LongRepeatToLastOfEight", {"bpm:120", "p:001:2:R000000s", "p:002:2:R000006"}},
         ChartCase{"HoldAcrossMeasures", {"bpm:120", "p:001:1:2000000x", "p:002:1:X0000000x", "p:003:1:X0003"}},
         ChartCase{"LongRepeatAcrossMeasures",
                   {"bpm:120", "p:001:3:0R00000000000000s", "p:002:3:S000000s", "p:003:3:S0006"}},
