@@ -35,6 +35,12 @@ std::string Font(const std::string& face, int size, int thickness, int type) {
            std::to_string(type) + ",-1,-1,0,-1)";
 }
 
+// Any language but "ja" at scale 1: the default face.
+Texts DefaultFonts() {
+    return {Font("null", 48, 36, 2), Font("null", 30, 18, 2), Font("null", 36, 36, 2),
+            Font("null", 72, 36, 2), Font("null", 18, 3, 2),  Font("null", 14, 3, 0x22)};
+}
+
 TEST_P(FontTest, SizesThicknessesFacesAndTypes) {
     language = GetParam().language;
     uiScale = GetParam().uiScale;
@@ -44,11 +50,7 @@ TEST_P(FontTest, SizesThicknessesFacesAndTypes) {
 
 INSTANTIATE_TEST_SUITE_P(
     Fonts, FontTest,
-    ::testing::Values(FontCase{"DefaultFaceAtScale1",
-                               "en",
-                               1.0,
-                               {Font("null", 48, 36, 2), Font("null", 30, 18, 2), Font("null", 36, 36, 2),
-                                Font("null", 72, 36, 2), Font("null", 18, 3, 2), Font("null", 14, 3, 0x22)}},
+    ::testing::Values(FontCase{"DefaultFaceAtScale1", "en", 1.0, DefaultFonts()},
                       FontCase{"JapaneseAtScale1",
                                "ja",
                                1.0,
@@ -64,21 +66,9 @@ INSTANTIATE_TEST_SUITE_P(
                                1.0 / 3.0,
                                {Font("null", 16, 12, 2), Font("null", 10, 6, 2), Font("null", 12, 12, 2),
                                 Font("null", 24, 12, 2), Font("null", 6, 3, 2), Font("null", 4, 3, 0x22)}},
-                      FontCase{"CapitalJaIsNotJapanese",
-                               "JA",
-                               1.0,
-                               {Font("null", 48, 36, 2), Font("null", 30, 18, 2), Font("null", 36, 36, 2),
-                                Font("null", 72, 36, 2), Font("null", 18, 3, 2), Font("null", 14, 3, 0x22)}},
-                      FontCase{"TrailingBlankIsNotJapanese",
-                               "ja ",
-                               1.0,
-                               {Font("null", 48, 36, 2), Font("null", 30, 18, 2), Font("null", 36, 36, 2),
-                                Font("null", 72, 36, 2), Font("null", 18, 3, 2), Font("null", 14, 3, 0x22)}},
-                      FontCase{"JpIsNotJapanese",
-                               "jp",
-                               1.0,
-                               {Font("null", 48, 36, 2), Font("null", 30, 18, 2), Font("null", 36, 36, 2),
-                                Font("null", 72, 36, 2), Font("null", 18, 3, 2), Font("null", 14, 3, 0x22)}}),
+                      FontCase{"CapitalJaIsNotJapanese", "JA", 1.0, DefaultFonts()},
+                      FontCase{"TrailingBlankIsNotJapanese", "ja ", 1.0, DefaultFonts()},
+                      FontCase{"JpIsNotJapanese", "jp", 1.0, DefaultFonts()}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(GraphicsTest, FontsGoToTheirGlobalsInOrder) {
