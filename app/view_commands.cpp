@@ -29,16 +29,13 @@ void ShowNotice(const char* text) {
     PresentFrame();
 }
 
-// The loaders read a file that cannot be opened as an empty chart and say nothing, so whether
-// the reload found its file is asked of the file itself.
-void ShowReloadResult(const char* success) {
-    const std::string path = "./patterns/" + currentPatternFile;
-    FileHandle file = OpenTextFile(path.c_str(), 0);
-    if (file == 0 || file == -1) {
+// A file that cannot be opened loads as an empty chart; the status line says so instead of
+// reporting success.
+void ShowReloadResult(bool opened, const char* success) {
+    if (!opened) {
         ShowStatusMessage("Reload Failed. (Cannot Open Ksq File : " + currentPatternFile + ")");
         return;
     }
-    CloseTextFile(file);
     ShowStatusMessage(success);
 }
 
@@ -125,13 +122,12 @@ void ReloadAll() {
     reloadKeyLatch = 1;
     ShowNotice("Config File Reloading. And KsqFile Reloading. Please Wait.");
     LoadConfig();
-    LoadPattern(currentPatternFile);
-    ShowReloadResult("Reload Successful. (Config, Ksq)");
+    ShowReloadResult(LoadPattern(currentPatternFile), "Reload Successful. (Config, Ksq)");
 }
 
 void ReloadPatternOnly() {
     reloadKeyLatch = 1;
     ShowNotice("Reload Ksq File without Sound,Movie,Background. Please Wait.");
-    ReloadPatternData(currentPatternFile);
-    ShowReloadResult("Reload Successful. (Ksq[Without Sound, Movie, Background)");
+    ShowReloadResult(ReloadPatternData(currentPatternFile),
+                     "Reload Successful. (Ksq[Without Sound, Movie, Background)");
 }

@@ -30,9 +30,11 @@ PatternLine SplitPatternLine(std::string_view line) {
     return out;
 }
 
-void ReadPatternLines(const std::string& path,
+bool ReadPatternLines(const std::string& path,
                       const std::function<void(const std::string& key, const std::string& value)>& onLine) {
     FileHandle file = OpenTextFile(path.c_str(), 0);
+    // A file that cannot be opened reads as empty; the caller may still want to know.
+    const bool opened = file != 0 && file != -1;
     char buffer[256];
     while (IsTextFileAtEnd(file) == 0) {
         buffer[0] = '\0';
@@ -44,6 +46,7 @@ void ReadPatternLines(const std::string& path,
         onLine(split.key, split.value);
     }
     CloseTextFile(file);
+    return opened;
 }
 
 double ReadNumber(const std::string& text) {

@@ -15,8 +15,8 @@ struct PatternLine {
 PatternLine SplitPatternLine(std::string_view line);
 
 // Opens `path`, hands every non-empty line's key and value to `onLine` in file order, and closes
-// it. A file that cannot be opened reads as an empty file.
-void ReadPatternLines(const std::string& path,
+// it. A file that cannot be opened reads as an empty file; false tells it apart.
+bool ReadPatternLines(const std::string& path,
                       const std::function<void(const std::string& key, const std::string& value)>& onLine);
 
 // The runtime's number readers, made safe: ReadNumber is atof, except that a result that is

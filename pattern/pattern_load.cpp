@@ -51,9 +51,9 @@ bool ApplyDataKey(const std::string& key, const std::string& value, int& noteSea
 using MediaKeyHandler = std::function<bool(const std::string& key, const std::string& value)>;
 
 // The line loop and the end steps of both loaders; media keys go to `media` when there is one.
-void ReadChart(const std::string& path, const MediaKeyHandler& media) {
+bool ReadChart(const std::string& path, const MediaKeyHandler& media) {
     int noteSearch = 0;
-    ReadPatternLines(path, [&media, &noteSearch](const std::string& key, const std::string& value) {
+    const bool opened = ReadPatternLines(path, [&media, &noteSearch](const std::string& key, const std::string& value) {
         if (!ApplyDataKey(key, value, noteSearch) && media) media(key, value);
     });
     chartInfo.bpm = tempoTable[0].bpm;
@@ -61,6 +61,7 @@ void ReadChart(const std::string& path, const MediaKeyHandler& media) {
     chartInfo.measureScale = UsableMeasureScale(chartInfo.measureScale);
     ComputeChartTotals();
     BuildTempoMap();
+    return opened;
 }
 
 ImageHandle LoadPicture(const std::string& path, const char* fallback) {
@@ -108,7 +109,7 @@ struct MediaLines {
 
 }  // namespace
 
-void LoadPattern(std::string name) {
+bool LoadPattern(std::string name) {
     ReleaseHandle(backgroundImage.handle, 0);
     ReleaseHandle(movieImage.handle, 0);
     ReleaseHandle(headerImage.handle, 0);
@@ -117,19 +118,21 @@ void LoadPattern(std::string name) {
     ResetChart();
 
     MediaLines media;
-    ReadChart(kPatternFolder + name,
-              [&media](const std::string& key, const std::string& value) { return media.Apply(key, value); });
+    const bool opened = ReadChart(kPatternFolder + name, [&media](const std::string& key, const std::string& value) {
+        return media.Apply(key, value);
+    });
 
     if (!media.backgroundSeen) backgroundImage.handle = LoadImageFile(kNullPicture, 0);
     if (!media.headerSeen) headerImage.handle = LoadImageFile(kDefaultHeader, 0);
+    return opened;
 }
 
-void ReloadPatternData(std::string name) {
+bool ReloadPatternData(std::string name) {
     // The movie stays loaded, so it stays shown.
     const unsigned char moviePresent = chartInfo.bgaPresent;
     ResetChart();
     chartInfo.bgaPresent = moviePresent;
-    ReadChartData(kPatternFolder + name);
+    return ReadChartData(kPatternFolder + name);
 }
 
-void ReadChartData(const std::string& path) { ReadChart(path, nullptr); }
+bool ReadChartData(const std::string& path) { return ReadChart(path, nullptr); }

@@ -5,13 +5,14 @@
 #include <string>
 
 // Full load of "./patterns/" + name: releases the old media, resets the chart, reads the file
-// with its pictures, movie and music, then computes the totals and the tempo map.
-void LoadPattern(std::string name);
+// with its pictures, movie and music, then computes the totals and the tempo map. False when the
+// file could not be opened (the chart is then empty).
+bool LoadPattern(std::string name);
 
 // The same file read again for its header values, notes and tempo changes; the media of the
-// last full load stay.
-void ReloadPatternData(std::string name);
+// last full load stay. False when the file could not be opened.
+bool ReloadPatternData(std::string name);
 
 // The data part of both loaders: reads the file at `path` (a full path) into the reset chart
 // model, ignoring media keys, then computes the totals and the tempo map.
-void ReadChartData(const std::string& path);
+bool ReadChartData(const std::string& path);

@@ -115,8 +115,7 @@ TEST_F(ViewCommandsTest, ReloadAllShowsTheNoticeThenReadsSettingsAndPattern) {
         fake::CallTextsOf({"ClearRenderTarget", "DrawTextWithFont", "PresentFrame", "OpenTextFile"}),
         (Texts{"ClearRenderTarget(null)",
                "DrawTextWithFont(0,0,\"Config File Reloading. And KsqFile Reloading. Please Wait.\",16777215,77,0,0)",
-               "PresentFrame()", "OpenTextFile(\"./config.ini\",0)", "OpenTextFile(\"./patterns/song.ksq\",0)",
-               "OpenTextFile(\"./patterns/song.ksq\",0)"}));  // the second asks whether the file is still there
+               "PresentFrame()", "OpenTextFile(\"./config.ini\",0)", "OpenTextFile(\"./patterns/song.ksq\",0)"}));
     EXPECT_EQ(resolution, 720);
     EXPECT_EQ(chartInfo.title, "Song");
     EXPECT_EQ(statusMessage, "Reload Successful. (Config, Ksq)");
@@ -135,7 +134,7 @@ TEST_F(ViewCommandsTest, ReloadPatternOnlyByCtrlF12OrRLeavesTheMedia) {
         EXPECT_EQ(fake::CallTextsOf({"DrawTextWithFont", "OpenTextFile"}),
                   (Texts{"DrawTextWithFont(0,0,\"Reload Ksq File without Sound,Movie,Background. Please Wait.\","
                          "16777215,77,0,0)",
-                         "OpenTextFile(\"./patterns/song.ksq\",0)", "OpenTextFile(\"./patterns/song.ksq\",0)"}));
+                         "OpenTextFile(\"./patterns/song.ksq\",0)"}));
         for (const std::string& load : fake::CallTexts("LoadSoundFile")) {
             EXPECT_EQ(load.find("song.ogg"), std::string::npos) << load;  // the music stays as it was
         }
