@@ -12,6 +12,7 @@
 #include "pattern/chart.h"
 #include "platform/core/kit_state.h"
 #include "platform/kit.h"
+#include "platform/render/canvas.h"
 #include "play/clock.h"
 #include "play/reached_notes.h"
 
@@ -22,13 +23,10 @@ constexpr int kFramesPerRound = 20;
 
 void BareFrame() {
     kit::Video& v = kit::GetVideo();
-    SDL_SetRenderTarget(v.renderer, v.backBuffer);
+    kit::BindCurrentTarget();
     SDL_SetRenderDrawColor(v.renderer, 0, 0, 0, 255);
     SDL_RenderClear(v.renderer);
-    SDL_SetRenderTarget(v.renderer, nullptr);
-    SDL_RenderCopy(v.renderer, v.backBuffer, nullptr, nullptr);
-    SDL_RenderPresent(v.renderer);
-    kit::BindCurrentTarget();
+    kit::ShowCanvasPixels(v.backPixels);
 }
 
 // The frame loop's work for one pass without input.

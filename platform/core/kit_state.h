@@ -3,6 +3,7 @@
 
 #include <SDL.h>
 
+#include <cstdint>
 #include <string>
 
 namespace kit {
@@ -35,6 +36,12 @@ struct Video {
     int blendParam = 255;
     bool software = false;           // SDL's software renderer draws
     SDL_Texture* scratch = nullptr;  // a target for drawing in steps, grown as needed
+    // With the software renderer the buffers are the kit's own memory (render/canvas.h) and
+    // the two textures above stay null.
+    SDL_Surface* canvas = nullptr;  // what the renderer draws on: the current target's pixels
+    SDL_Surface* shown = nullptr;   // the visible pixels, for copying to the window
+    std::uint32_t* backPixels = nullptr;
+    std::uint32_t* visiblePixels = nullptr;
 };
 
 Settings& GetSettings();

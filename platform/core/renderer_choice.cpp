@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/core/kit_state.h"
+#include "platform/render/canvas.h"
 
 namespace kit {
 namespace {
@@ -45,37 +46,41 @@ bool IsSoftwareRasteriser(const std::string& glName) {
 // framebuffer (shared memory under X) shows it directly. A value set by the user stands.
 void ShowSurfaceDirectly() { SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT); }
 
-SDL_Renderer* Software(SDL_Window* window, Uint32 flags, const char* why) {
+// SDL's software renderer, drawing on the kit's own buffers rather than on the window.
+SDL_Renderer* Software(int w, int h) {
     ShowSurfaceDirectly();
-    SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, flags | SDL_RENDERER_SOFTWARE);
+    return CreateCanvasRenderer(w, h);
+}
+
+SDL_Renderer* Software(int w, int h, const char* why) {
+    SDL_Renderer* renderer = Software(w, h);
     if (renderer != nullptr) Log("Renderer: SDL's software renderer, as %s", why);
     return renderer;
 }
 
 }  // namespace
 
-SDL_Renderer* CreateFastestRenderer(SDL_Window* window, Uint32 flags) {
+SDL_Renderer* CreateFastestRenderer(SDL_Window* window, Uint32 flags, int w, int h) {
     const char* asked = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
     if (asked != nullptr && asked[0] != '\0') {
-        if (SDL_strcasecmp(asked, "software") == 0) ShowSurfaceDirectly();
-        SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, flags);
-        if (renderer == nullptr)
-            return Software(window, flags, "the renderer SDL_RENDER_DRIVER asks for cannot be made");
+        bool software = SDL_strcasecmp(asked, "software") == 0;
+        SDL_Renderer* renderer = software ? Software(w, h) : SDL_CreateRenderer(window, -1, flags);
+        if (renderer == nullptr) return Software(w, h, "the renderer SDL_RENDER_DRIVER asks for cannot be made");
         Log("Renderer: %s, as SDL_RENDER_DRIVER asks", asked);
         return renderer;
     }
     const char* forced = std::getenv("LIBGL_ALWAYS_SOFTWARE");
     if (forced != nullptr && forced[0] != '\0' && std::strcmp(forced, "0") != 0) {
-        return Software(window, flags, "OpenGL is forced to draw in software (LIBGL_ALWAYS_SOFTWARE)");
+        return Software(w, h, "OpenGL is forced to draw in software (LIBGL_ALWAYS_SOFTWARE)");
     }
-    if (NoGraphicsDevice()) return Software(window, flags, "there is no graphics device (no /dev/dri, no /dev/nvidia)");
+    if (NoGraphicsDevice()) return Software(w, h, "there is no graphics device (no /dev/dri, no /dev/nvidia)");
     SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, flags | SDL_RENDERER_ACCELERATED);
-    if (renderer == nullptr) return Software(window, flags, "no hardware renderer could be made");
+    if (renderer == nullptr) return Software(w, h, "no hardware renderer could be made");
     std::string glName = OpenGlName(renderer);
     if (IsSoftwareRasteriser(glName)) {
         SDL_DestroyRenderer(renderer);
         std::string why = "OpenGL here is a software rasteriser (" + glName + ")";
-        return Software(window, flags, why.c_str());
+        return Software(w, h, why.c_str());
     }
     SDL_RendererInfo info{};
     SDL_GetRendererInfo(renderer, &info);

@@ -11,6 +11,7 @@
 #include "platform/core/subsystems.h"
 #include "platform/core/test_switches.h"
 #include "platform/kit.h"
+#include "platform/render/canvas.h"
 
 namespace kit {
 namespace {
@@ -66,6 +67,7 @@ void BindCurrentTarget() {
     Video& v = GetVideo();
     if (v.renderer == nullptr) return;
     SDL_SetRenderTarget(v.renderer, v.target == VisibleBufferTarget ? v.visible : v.backBuffer);
+    PointCanvasAtTarget();
 }
 
 namespace {
@@ -80,6 +82,7 @@ void TearDown() {
     if (v.visible != nullptr) SDL_DestroyTexture(v.visible);
     if (v.scratch != nullptr) SDL_DestroyTexture(v.scratch);
     if (v.renderer != nullptr) SDL_DestroyRenderer(v.renderer);
+    ReleaseCanvas();
     if (v.window != nullptr) SDL_DestroyWindow(v.window);
     v = Video{};
     SDL_Quit();
@@ -243,19 +246,21 @@ int InitializePlatform() {
     }
     if (!s.windowed) kit::EnterFullScreen(v.window, w, h, s.refreshRate);
     Uint32 rflags = SDL_RENDERER_TARGETTEXTURE | (s.vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
-    v.renderer = kit::CreateFastestRenderer(v.window, rflags);
+    v.renderer = kit::CreateFastestRenderer(v.window, rflags, w, h);
     if (v.renderer == nullptr) {
         kit::Log("Renderer could not be created: %s", SDL_GetError());
         kit::TearDown();
         return -1;
     }
-    // Whatever size the window ends up with, the frame is shown whole and keeps its aspect.
-    SDL_RenderSetLogicalSize(v.renderer, w, h);
     v.width = w;
     v.height = h;
-    v.backBuffer = kit::MakeTarget(v.renderer, w, h);
-    v.visible = kit::MakeTarget(v.renderer, w, h);
-    if (v.backBuffer == nullptr || v.visible == nullptr) {
+    if (!kit::HasCanvas()) {
+        // Whatever size the window ends up with, the frame is shown whole and keeps its aspect.
+        SDL_RenderSetLogicalSize(v.renderer, w, h);
+        v.backBuffer = kit::MakeTarget(v.renderer, w, h);
+        v.visible = kit::MakeTarget(v.renderer, w, h);
+    }
+    if (!kit::HasCanvas() && (v.backBuffer == nullptr || v.visible == nullptr)) {
         kit::Log("Frame buffers could not be created: %s", SDL_GetError());
         kit::TearDown();
         return -1;

@@ -1,7 +1,8 @@
 // Render targets, clearing and presenting: the back buffer is drawn on, PresentFrame shows it
 // and it becomes the visible buffer that screenshots read. The two buffers trade places at
 // each present instead of copying one into the other: a frame starts by clearing the back
-// buffer, so what it held before does not matter.
+// buffer, so what it held before does not matter. With the software renderer the buffers are
+// the kit's own memory (canvas.h); otherwise they are target textures.
 #include <SDL.h>
 
 #include <cstdio>
@@ -12,6 +13,7 @@
 #include "platform/core/test_switches.h"
 #include "platform/image/decode_pool.h"
 #include "platform/kit.h"
+#include "platform/render/canvas.h"
 
 namespace {
 
@@ -19,6 +21,10 @@ namespace {
 // size leaves bars beside the picture.
 void ShowTexture(SDL_Texture* texture) {
     kit::Video& v = kit::GetVideo();
+    if (kit::HasCanvas()) {
+        kit::ShowCanvasPixels(v.visiblePixels);
+        return;
+    }
     SDL_SetRenderTarget(v.renderer, nullptr);
     int logicalW = 0;
     SDL_RenderGetLogicalSize(v.renderer, &logicalW, nullptr);
@@ -37,8 +43,14 @@ void SaveFrameForTest(SDL_Texture* texture) {
     kit::Video& v = kit::GetVideo();
     SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, v.width, v.height, 32, SDL_PIXELFORMAT_ARGB8888);
     if (surface == nullptr) return;
-    SDL_SetRenderTarget(v.renderer, texture);
-    if (SDL_RenderReadPixels(v.renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, surface->pixels, surface->pitch) == 0) {
+    bool read = false;
+    if (kit::HasCanvas()) {
+        read = SDL_BlitSurface(v.shown, nullptr, surface, nullptr) == 0;
+    } else {
+        SDL_SetRenderTarget(v.renderer, texture);
+        read = SDL_RenderReadPixels(v.renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, surface->pixels, surface->pitch) == 0;
+    }
+    if (read) {
         char path[1024];
         std::snprintf(path, sizeof path, "%s/frame_%05d.bmp", dir.c_str(), frameNumber);
         SDL_SaveBMP(surface, path);
@@ -82,7 +94,10 @@ int PresentFrame() {
     kit::WaitWhileInactive();
     if (!kit::IsUp()) return -1;
     kit::Video& v = kit::GetVideo();
-    if (v.target != VisibleBufferTarget) std::swap(v.backBuffer, v.visible);
+    if (v.target != VisibleBufferTarget) {
+        std::swap(v.backBuffer, v.visible);
+        if (kit::HasCanvas()) kit::SwapCanvasBuffers();
+    }
     SaveFrameForTest(v.visible);
     ShowTexture(v.visible);
     kit::CountPresentedFrame();

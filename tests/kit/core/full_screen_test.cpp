@@ -39,19 +39,19 @@ void PresentMarkedFrame(int w, int h) {
     ASSERT_EQ(PresentFrame(), 0);
 }
 
-// A pixel of what the window shows, 0xRRGGBB.
+// A pixel of what the window shows, 0xRRGGBB: the software renderer copies each frame to the
+// window's own surface.
 Uint32 ShownPixel(int x, int y) {
-    kit::Video& v = kit::GetVideo();
-    SDL_SetRenderTarget(v.renderer, nullptr);
-    int lw = 0;
-    int lh = 0;
-    SDL_RenderGetLogicalSize(v.renderer, &lw, &lh);
-    SDL_RenderSetLogicalSize(v.renderer, 0, 0);  // read in the window's own pixels
+    SDL_Surface* window = SDL_GetWindowSurface(kit::GetVideo().window);
+    if (window == nullptr || x < 0 || y < 0 || x >= window->w || y >= window->h) {
+        ADD_FAILURE() << "no window pixel at " << x << "," << y;
+        return 0xFFFFFFFFu;
+    }
     Uint32 pixel = 0;
     SDL_Rect one{x, y, 1, 1};
-    SDL_RenderReadPixels(v.renderer, &one, SDL_PIXELFORMAT_ARGB8888, &pixel, 4);
-    SDL_RenderSetLogicalSize(v.renderer, lw, lh);
-    kit::BindCurrentTarget();
+    SDL_Surface* read = SDL_CreateRGBSurfaceWithFormatFrom(&pixel, 1, 1, 32, 4, SDL_PIXELFORMAT_ARGB8888);
+    SDL_BlitSurface(window, &one, read, nullptr);
+    SDL_FreeSurface(read);
     return pixel & 0xFFFFFF;
 }
 

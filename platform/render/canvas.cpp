@@ -1,0 +1,126 @@
+#include "platform/render/canvas.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <utility>
+
+#include "platform/core/kit_state.h"
+#include "platform/kit.h"
+
+namespace kit {
+namespace {
+
+constexpr std::uint32_t kOpaqueBlack = 0xFF000000u;
+
+std::uint32_t* NewBuffer(int w, int h) {
+    std::size_t count = static_cast<std::size_t>(w) * h;
+    // Rows start 64-byte aligned for the kit's own row loops; no zero fill, it is filled black.
+    std::size_t bytes = (count * 4 + 63) / 64 * 64;
+    auto* p = static_cast<std::uint32_t*>(std::aligned_alloc(64, bytes));
+    if (p != nullptr) std::fill(p, p + count, kOpaqueBlack);
+    return p;
+}
+
+// Where the frame goes in a window of another size: as large as fits, keeping its aspect,
+// centred; the same rectangle SDL's logical size gives.
+SDL_Rect Fitted(int frameW, int frameH, int windowW, int windowH) {
+    float want = static_cast<float>(frameW) / frameH;
+    float real = static_cast<float>(windowW) / windowH;
+    if (SDL_fabs(want - real) < 0.0001) return SDL_Rect{0, 0, windowW, windowH};
+    if (want > real) {
+        float scale = static_cast<float>(windowW) / frameW;
+        int h = static_cast<int>(SDL_floor(frameH * scale));
+        return SDL_Rect{0, (windowH - h) / 2, windowW, h};
+    }
+    float scale = static_cast<float>(windowH) / frameH;
+    int w = static_cast<int>(SDL_floor(frameW * scale));
+    return SDL_Rect{(windowW - w) / 2, 0, w, windowH};
+}
+
+}  // namespace
+
+SDL_Renderer* CreateCanvasRenderer(int w, int h) {
+    Video& v = GetVideo();
+    v.backPixels = NewBuffer(w, h);
+    v.visiblePixels = NewBuffer(w, h);
+    if (v.backPixels == nullptr || v.visiblePixels == nullptr) {
+        ReleaseCanvas();
+        return nullptr;
+    }
+    v.canvas = SDL_CreateRGBSurfaceWithFormatFrom(v.backPixels, w, h, 32, w * 4, SDL_PIXELFORMAT_ARGB8888);
+    v.shown = SDL_CreateRGBSurfaceWithFormatFrom(v.visiblePixels, w, h, 32, w * 4, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Renderer* renderer = v.canvas != nullptr && v.shown != nullptr ? SDL_CreateSoftwareRenderer(v.canvas) : nullptr;
+    if (renderer == nullptr) {
+        ReleaseCanvas();
+        return nullptr;
+    }
+    SDL_SetSurfaceBlendMode(v.shown, SDL_BLENDMODE_NONE);
+    return renderer;
+}
+
+void ReleaseCanvas() {
+    Video& v = GetVideo();
+    if (v.canvas != nullptr) SDL_FreeSurface(v.canvas);
+    if (v.shown != nullptr) SDL_FreeSurface(v.shown);
+    std::free(v.backPixels);
+    std::free(v.visiblePixels);
+    v.canvas = nullptr;
+    v.shown = nullptr;
+    v.backPixels = nullptr;
+    v.visiblePixels = nullptr;
+}
+
+bool HasCanvas() { return GetVideo().canvas != nullptr; }
+
+void PointCanvasAtTarget() {
+    Video& v = GetVideo();
+    if (v.canvas == nullptr) return;
+    SDL_RenderFlush(v.renderer);
+    v.canvas->pixels = v.target == VisibleBufferTarget ? v.visiblePixels : v.backPixels;
+}
+
+void SwapCanvasBuffers() {
+    Video& v = GetVideo();
+    SDL_RenderFlush(v.renderer);
+    std::swap(v.backPixels, v.visiblePixels);
+    v.shown->pixels = v.visiblePixels;
+    PointCanvasAtTarget();
+}
+
+bool ShowCanvasPixels(std::uint32_t* pixels) {
+    Video& v = GetVideo();
+    SDL_RenderFlush(v.renderer);
+    SDL_Surface* window = SDL_GetWindowSurface(v.window);
+    if (window == nullptr) return false;
+    v.shown->pixels = pixels;
+    Uint32 format = window->format->format;
+    bool sameSize = window->w == v.width && window->h == v.height;
+    if (sameSize && (format == SDL_PIXELFORMAT_ARGB8888 || format == SDL_PIXELFORMAT_RGB888)) {
+        // The window ignores the alpha byte: rows are copied as they are.
+        SDL_LockSurface(window);
+        for (int y = 0; y < v.height; ++y) {
+            std::memcpy(static_cast<Uint8*>(window->pixels) + static_cast<std::size_t>(y) * window->pitch,
+                        pixels + static_cast<std::size_t>(y) * v.width, static_cast<std::size_t>(v.width) * 4);
+        }
+        SDL_UnlockSurface(window);
+    } else if (sameSize) {
+        SDL_BlitSurface(v.shown, nullptr, window, nullptr);
+    } else {
+        SDL_FillRect(window, nullptr, SDL_MapRGB(window->format, 0, 0, 0));
+        SDL_Rect fitted = Fitted(v.width, v.height, window->w, window->h);
+        SDL_BlitScaled(v.shown, nullptr, window, &fitted);
+    }
+    v.shown->pixels = v.visiblePixels;
+    return SDL_UpdateWindowSurface(v.window) == 0;
+}
+
+std::uint32_t* TargetPixels(int* pitch) {
+    Video& v = GetVideo();
+    if (v.canvas == nullptr || SDL_GetRenderTarget(v.renderer) != nullptr) return nullptr;
+    SDL_RenderFlush(v.renderer);
+    *pitch = v.width;
+    return static_cast<std::uint32_t*>(v.canvas->pixels);
+}
+
+}  // namespace kit

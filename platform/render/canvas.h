@@ -1,0 +1,29 @@
+// With SDL's software renderer the frame is drawn on memory the kit owns: the renderer draws
+// on a surface over it, and the kit can read and write the same pixels itself. The back and
+// visible buffers trade places by pointer, and present copies the visible one to the window.
+#pragma once
+
+#include <SDL.h>
+
+#include <cstdint>
+
+namespace kit {
+
+// A software renderer drawing on two new w x h buffers, both opaque black; null on failure.
+SDL_Renderer* CreateCanvasRenderer(int w, int h);
+void ReleaseCanvas();
+bool HasCanvas();
+
+// Points the renderer at the current target's buffer, once what SDL has queued is drawn.
+void PointCanvasAtTarget();
+void SwapCanvasBuffers();
+
+// Copies the buffer to the window's surface, scaled to fit with black bars when the window
+// has another size, and shows it.
+bool ShowCanvasPixels(std::uint32_t* pixels);
+
+// The current target's pixels, rows `*pitch` pixels apart, with everything SDL was asked to
+// draw already in them; null without a canvas or while a scratch texture is the target.
+std::uint32_t* TargetPixels(int* pitch);
+
+}  // namespace kit
