@@ -13,6 +13,7 @@
 
 #include "platform/core/kit_state.h"
 #include "platform/image/decoders.h"
+#include "platform/render/canvas.h"
 
 namespace kit {
 
@@ -290,7 +291,7 @@ SDL_Texture* LazyJpeg::Prepare(SDL_Renderer* renderer, int drawW, int drawH) {
     }
     DropTexture();
     SDL_Texture* texture =
-        SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, pixels.width, pixels.height);
+        SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, PictureTextureAccess(), pixels.width, pixels.height);
     if (texture == nullptr || SDL_UpdateTexture(texture, nullptr, pixels.data.get(), pixels.width * 4) != 0) {
         if (!failureLogged_) {
             Log("Image texture failed: %s (%dx%d: %s)", path_.c_str(), pixels.width, pixels.height, SDL_GetError());

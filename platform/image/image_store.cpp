@@ -5,6 +5,7 @@
 #include "platform/core/kit_state.h"
 #include "platform/core/subsystems.h"
 #include "platform/render/plain_texture.h"
+#include "platform/render/canvas.h"
 
 namespace kit {
 namespace {
@@ -25,7 +26,7 @@ bool ToTextureOrder(Pixels& p) {
 void Upload(Texture& t, SDL_Renderer* renderer) {
     Pixels& p = t.pixels;
     SDL_Texture* texture =
-        SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, p.width, p.height);
+        SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, PictureTextureAccess(), p.width, p.height);
     if (texture != nullptr) {
         if (SDL_UpdateTexture(texture, nullptr, p.rgba.data(), p.width * 4) != 0) {
             SDL_DestroyTexture(texture);

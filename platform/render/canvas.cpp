@@ -73,6 +73,10 @@ void ReleaseCanvas() {
 
 bool HasCanvas() { return GetVideo().canvas != nullptr; }
 
+SDL_TextureAccess PictureTextureAccess() {
+    return HasCanvas() ? SDL_TEXTUREACCESS_STREAMING : SDL_TEXTUREACCESS_STATIC;
+}
+
 void PointCanvasAtTarget() {
     Video& v = GetVideo();
     if (v.canvas == nullptr) return;

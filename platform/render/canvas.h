@@ -22,6 +22,10 @@ void SwapCanvasBuffers();
 // has another size, and shows it.
 bool ShowCanvasPixels(std::uint32_t* pixels);
 
+// How pictures' textures are made: with a canvas they are streaming, which lets the kit lock
+// them to read their pixels (the software renderer hands out its own memory).
+SDL_TextureAccess PictureTextureAccess();
+
 // The current target's pixels, rows `*pitch` pixels apart, with everything SDL was asked to
 // draw already in them; null without a canvas or while a scratch texture is the target.
 std::uint32_t* TargetPixels(int* pitch);

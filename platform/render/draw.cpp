@@ -8,6 +8,7 @@
 #include "platform/core/kit_state.h"
 #include "platform/image/image_store.h"
 #include "platform/kit.h"
+#include "platform/render/direct_blit.h"
 #include "platform/render/geometry_blend.h"
 
 namespace {
@@ -120,6 +121,10 @@ int DrawImageStretched(int x1, int y1, int x2, int y2, ImageHandle image, int us
     // renderer stretches the same way and blends the stretched picture, so the pixels are the
     // same. Draws reaching off the target are clipped, which changes the sampling: they stretch.
     bool inside = target.x >= 0 && target.y >= 0 && target.x + target.w <= v.width && target.y + target.h <= v.height;
+    if (flip == SDL_FLIP_NONE && target.w == picture.source.w && target.h == picture.source.h &&
+        kit::BlitUnscaled(picture.texture, picture.source, target, blend, alpha)) {
+        return 0;
+    }
     if (flip == SDL_FLIP_NONE && inside && (target.w != picture.source.w || target.h != picture.source.h)) {
         SDL_Texture* stretched =
             kit::StretchedCopy(image, picture.texture, picture.source, target.w, target.h, WantedScaleMode(), blend);

@@ -15,18 +15,6 @@ namespace {
 constexpr int kWidth = 160;
 constexpr int kHeight = 120;
 
-// Pixels of every colour and alpha, transparent and opaque ones among them.
-kit::Pixels Noise(int width, int height, std::uint32_t seed) {
-    kit::Pixels p{width, height, std::vector<std::uint8_t>(static_cast<std::size_t>(width) * height * 4)};
-    for (std::uint8_t& b : p.rgba) {
-        seed = seed * 1664525u + 1013904223u;
-        b = static_cast<std::uint8_t>(seed >> 24);
-    }
-    for (std::size_t i = 3; i < p.rgba.size(); i += 16) p.rgba[i] = 0;
-    for (std::size_t i = 7; i < p.rgba.size(); i += 16) p.rgba[i] = 255;
-    return p;
-}
-
 struct Quad {
     const char* name;
     int x[4];
@@ -65,8 +53,8 @@ protected:
 
 TEST_P(QuadBlendTest, GivesSdlsPixels) {
     StartKit(kWidth, kHeight);
-    ImageHandle background = Load(Noise(kWidth, kHeight, 7), "background.png");
-    ImageHandle picture = Load(Noise(37, 23, 11), "picture.png");
+    ImageHandle background = Load(fixtures::Noise(kWidth, kHeight, 7), "background.png");
+    ImageHandle picture = Load(fixtures::Noise(37, 23, 11), "picture.png");
     ASSERT_GE(background, 0);
     ASSERT_GE(picture, 0);
     kit::Video& v = kit::GetVideo();

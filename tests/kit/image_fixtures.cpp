@@ -149,6 +149,17 @@ kit::Pixels Stripes() {
     return p;
 }
 
+kit::Pixels Noise(int width, int height, std::uint32_t seed) {
+    kit::Pixels p{width, height, std::vector<std::uint8_t>(static_cast<std::size_t>(width) * height * 4)};
+    for (std::uint8_t& b : p.rgba) {
+        seed = seed * 1664525u + 1013904223u;
+        b = static_cast<std::uint8_t>(seed >> 24);
+    }
+    for (std::size_t i = 3; i < p.rgba.size(); i += 16) p.rgba[i] = 0;
+    for (std::size_t i = 7; i < p.rgba.size(); i += 16) p.rgba[i] = 255;
+    return p;
+}
+
 kit::Pixels Solid(int width, int height, std::uint32_t rgba) {
     kit::Pixels p;
     p.width = width;

@@ -18,6 +18,8 @@ kit::Pixels OpaqueSample();
 kit::Pixels Stripes();
 // Any size, one colour.
 kit::Pixels Solid(int width, int height, std::uint32_t rgba);
+// Any size, pixels of every colour and alpha from the seed, transparent and opaque ones among them.
+kit::Pixels Noise(int width, int height, std::uint32_t seed);
 
 std::string Png(const kit::Pixels& p);
 std::string Jpeg(const kit::Pixels& p, int quality, bool grey = false, bool progressive = false);
