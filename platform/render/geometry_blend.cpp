@@ -14,6 +14,7 @@
 #endif
 
 #include "platform/core/kit_state.h"
+#include "platform/render/canvas.h"
 #include "platform/render/plain_texture.h"
 
 namespace kit {
@@ -163,6 +164,14 @@ bool BlendGeometryInSoftware(SDL_Texture* texture, const SDL_Vertex* vertices, i
     }
     BindCurrentTarget();
     if (!done) return false;
+    int pitch = 0;
+    if (std::uint32_t* frame = TargetPixels(&pitch)) {
+        for (int y = 0; y < h; ++y) {
+            BlendRow(sampled.data() + static_cast<std::size_t>(y) * w,
+                     frame + static_cast<std::ptrdiff_t>(top + y) * pitch + left, static_cast<std::size_t>(w), opacity);
+        }
+        return true;
+    }
     if (SDL_RenderReadPixels(r, &onTarget, SDL_PIXELFORMAT_ARGB8888, under.data(), w * 4) != 0) return false;
     BlendRow(sampled.data(), under.data(), under.size(), opacity);
     // The blended area goes back as a plain copy.
