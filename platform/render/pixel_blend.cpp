@@ -127,6 +127,87 @@ std::size_t ModulatedAlphaSse2(const std::uint32_t* src, std::uint32_t* dst, std
     return i;
 }
 
+// Eight pixels at a step where the processor has AVX2; the same arithmetic, with each
+// pixel's alpha spread over its lanes by a byte shuffle.
+#define KIT_AVX2 __attribute__((target("avx2")))
+
+KIT_AVX2 inline __m256i Div255x16(__m256i x) {
+    __m256i t = _mm256_add_epi16(x, _mm256_set1_epi16(1));
+    return _mm256_srli_epi16(_mm256_add_epi16(t, _mm256_srli_epi16(t, 8)), 8);
+}
+
+// Shuffles putting the byte `at` of the first pixel, and of the second, four pixels on,
+// in the low byte of each of their four lanes; -1 clears the high bytes.
+#define KIT_SPREAD(at)                                                                                         \
+    _mm256_setr_epi8(at, -1, at, -1, at, -1, at, -1, at + 4, -1, at + 4, -1, at + 4, -1, at + 4, -1, at, -1, \
+                     at, -1, at, -1, at, -1, at + 4, -1, at + 4, -1, at + 4, -1, at + 4, -1)
+
+KIT_AVX2 std::size_t PerPixelAlphaAvx2(const std::uint32_t* src, std::uint32_t* dst, std::size_t count) {
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i alphaMask = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
+    const __m256i alphaLanes = _mm256_set1_epi64x(0x00FF000000000000);
+    const __m256i full = _mm256_set1_epi16(255);
+    const __m256i spreadLow = KIT_SPREAD(3);
+    const __m256i spreadHigh = KIT_SPREAD(11);
+    std::size_t i = 0;
+    for (; i + 8 <= count; i += 8) {
+        __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i));
+        __m256i sa = _mm256_and_si256(s, alphaMask);
+        __m256i none = _mm256_cmpeq_epi32(sa, zero);
+        if (_mm256_movemask_epi8(none) == -1) continue;
+        auto* out = reinterpret_cast<__m256i*>(dst + i);
+        __m256i opaque = _mm256_cmpeq_epi32(sa, alphaMask);
+        if (_mm256_movemask_epi8(opaque) == -1) {
+            _mm256_storeu_si256(out, s);
+            continue;
+        }
+        __m256i d = _mm256_loadu_si256(out);
+        __m256i aLow = _mm256_shuffle_epi8(s, spreadLow);
+        __m256i aHigh = _mm256_shuffle_epi8(s, spreadHigh);
+        __m256i low =
+            _mm256_add_epi16(_mm256_mulhi_epu16(_mm256_unpacklo_epi8(zero, s), _mm256_or_si256(aLow, alphaLanes)),
+                             _mm256_mulhi_epu16(_mm256_unpacklo_epi8(zero, d), _mm256_xor_si256(aLow, full)));
+        __m256i high =
+            _mm256_add_epi16(_mm256_mulhi_epu16(_mm256_unpackhi_epi8(zero, s), _mm256_or_si256(aHigh, alphaLanes)),
+                             _mm256_mulhi_epu16(_mm256_unpackhi_epi8(zero, d), _mm256_xor_si256(aHigh, full)));
+        __m256i blended = _mm256_blendv_epi8(_mm256_packus_epi16(low, high), s, opaque);
+        _mm256_storeu_si256(out, _mm256_blendv_epi8(blended, d, none));
+    }
+    return i;
+}
+
+KIT_AVX2 std::size_t ModulatedAlphaAvx2(const std::uint32_t* src, std::uint32_t* dst, std::size_t count,
+                                        std::uint32_t alphaMod) {
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i alphaLanes = _mm256_set1_epi64x(0x00FF000000000000);
+    const __m256i full = _mm256_set1_epi16(255);
+    const __m256i mod = _mm256_set1_epi32(static_cast<int>(alphaMod));
+    const __m256i spreadLow = KIT_SPREAD(0);
+    const __m256i spreadHigh = KIT_SPREAD(8);
+    std::size_t i = 0;
+    for (; i + 8 <= count; i += 8) {
+        __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i));
+        auto* out = reinterpret_cast<__m256i*>(dst + i);
+        __m256i d = _mm256_loadu_si256(out);
+        __m256i a32 = Div255x16(_mm256_mullo_epi16(_mm256_srli_epi32(s, 24), mod));
+        __m256i aLow = _mm256_shuffle_epi8(a32, spreadLow);
+        __m256i aHigh = _mm256_shuffle_epi8(a32, spreadHigh);
+        __m256i low = _mm256_add_epi16(
+            Div255x16(_mm256_mullo_epi16(_mm256_or_si256(_mm256_unpacklo_epi8(s, zero), alphaLanes), aLow)),
+            Div255x16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(d, zero), _mm256_xor_si256(aLow, full))));
+        __m256i high = _mm256_add_epi16(
+            Div255x16(_mm256_mullo_epi16(_mm256_or_si256(_mm256_unpackhi_epi8(s, zero), alphaLanes), aHigh)),
+            Div255x16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(d, zero), _mm256_xor_si256(aHigh, full))));
+        _mm256_storeu_si256(out, _mm256_packus_epi16(low, high));
+    }
+    return i;
+}
+
+bool HasAvx2() {
+    static const bool has = __builtin_cpu_supports("avx2");
+    return has;
+}
+
 #endif  // KIT_BLEND_X86
 
 }  // namespace
@@ -134,7 +215,8 @@ std::size_t ModulatedAlphaSse2(const std::uint32_t* src, std::uint32_t* dst, std
 void BlendPerPixelAlphaRow(const std::uint32_t* src, std::uint32_t* dst, std::size_t count) {
     std::size_t i = 0;
 #if KIT_BLEND_X86
-    i = PerPixelAlphaSse2(src, dst, count);
+    if (HasAvx2()) i = PerPixelAlphaAvx2(src, dst, count);
+    i += PerPixelAlphaSse2(src + i, dst + i, count - i);
 #endif
     for (; i < count; ++i) dst[i] = PerPixelAlpha(src[i], dst[i]);
 }
@@ -147,7 +229,8 @@ void BlendModulatedAlphaRow(const std::uint32_t* src, std::uint32_t* dst, std::s
     }
     std::size_t i = 0;
 #if KIT_BLEND_X86
-    i = ModulatedAlphaSse2(src, dst, count, alphaMod);
+    if (HasAvx2()) i = ModulatedAlphaAvx2(src, dst, count, alphaMod);
+    i += ModulatedAlphaSse2(src + i, dst + i, count - i, alphaMod);
 #endif
     for (; i < count; ++i) dst[i] = ModulatedAlpha(src[i], dst[i], alphaMod);
 }

@@ -5,6 +5,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -73,11 +74,16 @@ void ExpectAllAlphasMatchSdl(std::uint8_t alphaMod) {
             under[i] = (red << 24) | (underRed << 16) | (Next(seed) >> 16);
         }
         Row want = under;
-        Row got = under;
         SdlBlend(src, want, 256, 256, alphaMod);
-        KitBlend(src.data(), got.data(), got.size(), alphaMod);
-        std::string difference = FirstDifference(src, under, want, got);
-        ASSERT_EQ(difference, "") << "source alpha " << a;
+        // Whole, in fours and in threes: the widest vector loop, the narrower one and the
+        // plain one each blend every pixel once.
+        for (std::size_t piece : {src.size(), std::size_t{4}, std::size_t{3}}) {
+            Row got = under;
+            for (std::size_t at = 0; at < got.size(); at += piece) {
+                KitBlend(src.data() + at, got.data() + at, std::min(piece, got.size() - at), alphaMod);
+            }
+            ASSERT_EQ(FirstDifference(src, under, want, got), "") << "source alpha " << a << ", rows of " << piece;
+        }
     }
 }
 

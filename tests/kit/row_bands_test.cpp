@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <cstddef>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,8 @@ struct Area {
     int rows;
     std::size_t width;
 };
+
+void PrintTo(const Area& a, std::ostream* os) { *os << a.rows << " rows of " << a.width; }
 
 class RowBands : public ::testing::TestWithParam<Area> {};
 
