@@ -3,7 +3,7 @@
 // alpha modulation through its generic generated blitter; both are reproduced exactly here.
 #include "platform/render/pixel_blend.h"
 
-#if defined(__x86_64__) || defined(__i386__)
+#if defined(__SSE2__)
 #include <immintrin.h>
 #define KIT_BLEND_X86 1
 #endif
@@ -17,6 +17,7 @@ inline std::uint32_t Div255(std::uint32_t x) {
     return (t + (t >> 8)) >> 8;
 }
 
+// The plain forms, for the pixels left over by the vector loops and for other processors.
 std::uint32_t PerPixelAlpha(std::uint32_t s, std::uint32_t d) {
     std::uint32_t a = s >> 24;
     if (a == 0) return d;
