@@ -12,6 +12,7 @@
 #include "platform/core/test_switches.h"
 #include "platform/kit.h"
 #include "platform/render/canvas.h"
+#include "platform/render/direct_blit.h"
 
 namespace kit {
 namespace {
@@ -66,6 +67,7 @@ void WaitWhileInactive() {
 void BindCurrentTarget() {
     Video& v = GetVideo();
     if (v.renderer == nullptr) return;
+    FlushDirectDraws();
     SDL_SetRenderTarget(v.renderer, v.target == VisibleBufferTarget ? v.visible : v.backBuffer);
     PointCanvasAtTarget();
 }

@@ -14,6 +14,7 @@
 #include "platform/core/kit_state.h"
 #include "platform/image/decoders.h"
 #include "platform/render/canvas.h"
+#include "platform/render/direct_blit.h"
 
 namespace kit {
 
@@ -221,6 +222,7 @@ LazyJpeg::~LazyJpeg() {
 
 void LazyJpeg::DropTexture() {
     if (texture_ == nullptr) return;
+    FlushDirectDraws();  // queued draws may read it
     SDL_DestroyTexture(texture_);
     texture_ = nullptr;
     textureDenominator_ = 0;

@@ -4,8 +4,9 @@
 
 #include "platform/core/kit_state.h"
 #include "platform/core/subsystems.h"
-#include "platform/render/plain_texture.h"
 #include "platform/render/canvas.h"
+#include "platform/render/direct_blit.h"
+#include "platform/render/plain_texture.h"
 
 namespace kit {
 namespace {
@@ -50,21 +51,37 @@ constexpr int kStretchedMinPixels = 256 * 256;
 
 std::size_t Bytes(int width, int height) { return static_cast<std::size_t>(width) * height * 4; }
 
-// Stretches `from` into the cache's texture, made when missing; false when that fails.
+// Stretches `from` into the cache's texture, made when missing; false when that fails. With
+// a canvas the stretch is drawn on the scratch target and read into a picture texture, which
+// the kit can then copy and blend itself.
 bool Stretch(StretchCache& s, SDL_Texture* from) {
     SDL_Renderer* renderer = GetVideo().renderer;
+    const bool canvas = HasCanvas();
+    FlushDirectDraws();  // queued draws may read the stretch made before
     if (s.texture == nullptr) {
         if (stretchedBytes + Bytes(s.width, s.height) > kStretchedBudgetBytes) return false;
-        s.texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, s.width, s.height);
+        s.texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888,
+                                      canvas ? PictureTextureAccess() : SDL_TEXTUREACCESS_TARGET, s.width, s.height);
         if (s.texture == nullptr) return false;
         stretchedBytes += Bytes(s.width, s.height);
     }
     // The plain stretch: what a blended or translucent draw blends is the stretched picture.
     SDL_Rect whole{0, 0, s.width, s.height};
+    SDL_Texture* onto = canvas ? ScratchTarget(s.width, s.height) : s.texture;
     bool done = false;
     {
         PlainTexture plain(from);
-        done = SDL_SetRenderTarget(renderer, s.texture) == 0 && SDL_RenderCopy(renderer, from, &s.source, &whole) == 0;
+        done = onto != nullptr && SDL_SetRenderTarget(renderer, onto) == 0 &&
+               SDL_RenderCopy(renderer, from, &s.source, &whole) == 0;
+    }
+    if (done && canvas) {
+        void* pixels = nullptr;
+        int pitch = 0;
+        done = SDL_LockTexture(s.texture, nullptr, &pixels, &pitch) == 0;
+        if (done) {
+            done = SDL_RenderReadPixels(renderer, &whole, SDL_PIXELFORMAT_ARGB8888, pixels, pitch) == 0;
+            SDL_UnlockTexture(s.texture);
+        }
     }
     BindCurrentTarget();
     if (!done) s.Drop();
@@ -75,13 +92,16 @@ bool Stretch(StretchCache& s, SDL_Texture* from) {
 
 void StretchCache::Drop() {
     if (texture == nullptr) return;
+    FlushDirectDraws();  // queued draws may read it
     SDL_DestroyTexture(texture);
     stretchedBytes -= Bytes(width, height);
     texture = nullptr;
 }
 
 Texture::~Texture() {
-    if (texture != nullptr) SDL_DestroyTexture(texture);
+    if (texture == nullptr) return;
+    FlushDirectDraws();  // queued draws may read it
+    SDL_DestroyTexture(texture);
 }
 
 SDL_Texture* StretchedCopy(int handle, SDL_Texture* texture, const SDL_Rect& source, int width, int height,

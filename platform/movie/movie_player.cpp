@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "platform/render/direct_blit.h"
 #include "platform/sound/audio_output.h"
 #include "platform/sound/mixer.h"
 
@@ -39,7 +40,10 @@ void MoviePlayer::Shutdown() {
     wake_.notify_all();
     if (thread_.joinable()) thread_.join();
     if (audio_) GetMixer().RemoveStream(audio_.get());
-    if (texture_ != nullptr) SDL_DestroyTexture(texture_);
+    if (texture_ != nullptr) {
+        FlushDirectDraws();  // queued draws may read it
+        SDL_DestroyTexture(texture_);
+    }
     texture_ = nullptr;
     std::lock_guard<std::mutex> lock(mutex_);
     queue_.Clear();
@@ -197,6 +201,7 @@ SDL_Texture* MoviePlayer::FrameTexture(SDL_Renderer* renderer) {
     queue_.DropReplaced(now);
     const VideoFrame* f = queue_.Front();
     if (f != nullptr && f->id != uploadedId_ && (f->startMs <= now || !shownSinceSeek_)) {
+        FlushDirectDraws();  // queued draws may still read the frame shown so far
         SDL_UpdateTexture(texture_, nullptr, f->bgra.data(), FramePitch(width_));
         uploadedId_ = f->id;
         shownSinceSeek_ = true;

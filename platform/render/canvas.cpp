@@ -7,6 +7,7 @@
 
 #include "platform/core/kit_state.h"
 #include "platform/kit.h"
+#include "platform/render/direct_blit.h"
 
 namespace kit {
 namespace {
@@ -61,6 +62,7 @@ SDL_Renderer* CreateCanvasRenderer(int w, int h) {
 
 void ReleaseCanvas() {
     Video& v = GetVideo();
+    DropDirectDraws();
     if (v.canvas != nullptr) SDL_FreeSurface(v.canvas);
     if (v.shown != nullptr) SDL_FreeSurface(v.shown);
     std::free(v.backPixels);
@@ -86,6 +88,7 @@ void PointCanvasAtTarget() {
 
 void SwapCanvasBuffers() {
     Video& v = GetVideo();
+    FlushDirectDraws();
     SDL_RenderFlush(v.renderer);
     std::swap(v.backPixels, v.visiblePixels);
     v.shown->pixels = v.visiblePixels;
@@ -94,6 +97,7 @@ void SwapCanvasBuffers() {
 
 bool ShowCanvasPixels(std::uint32_t* pixels) {
     Video& v = GetVideo();
+    FlushDirectDraws();
     SDL_RenderFlush(v.renderer);
     SDL_Surface* window = SDL_GetWindowSurface(v.window);
     if (window == nullptr) return false;
@@ -119,12 +123,30 @@ bool ShowCanvasPixels(std::uint32_t* pixels) {
     return SDL_UpdateWindowSurface(v.window) == 0;
 }
 
-std::uint32_t* TargetPixels(int* pitch) {
+std::uint32_t* CurrentTargetPixels(int* pitch) {
     Video& v = GetVideo();
     if (v.canvas == nullptr || SDL_GetRenderTarget(v.renderer) != nullptr) return nullptr;
     SDL_RenderFlush(v.renderer);
     *pitch = v.width;
     return static_cast<std::uint32_t*>(v.canvas->pixels);
+}
+
+std::uint32_t* TargetPixels(int* pitch) {
+    std::uint32_t* pixels = CurrentTargetPixels(pitch);
+    if (pixels != nullptr) FlushDirectDraws();
+    return pixels;
+}
+
+SDL_Texture* ScratchTarget(int w, int h) {
+    Video& v = GetVideo();
+    int tw = 0;
+    int th = 0;
+    if (v.scratch != nullptr) SDL_QueryTexture(v.scratch, nullptr, nullptr, &tw, &th);
+    if (tw >= w && th >= h) return v.scratch;
+    if (v.scratch != nullptr) SDL_DestroyTexture(v.scratch);
+    v.scratch = SDL_CreateTexture(v.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, std::max(w, tw),
+                                  std::max(h, th));
+    return v.scratch;
 }
 
 }  // namespace kit

@@ -26,8 +26,14 @@ bool ShowCanvasPixels(std::uint32_t* pixels);
 // them to read their pixels (the software renderer hands out its own memory).
 SDL_TextureAccess PictureTextureAccess();
 
-// The current target's pixels, rows `*pitch` pixels apart, with everything SDL was asked to
-// draw already in them; null without a canvas or while a scratch texture is the target.
+// The current target's pixels, rows `*pitch` pixels apart, with everything asked of SDL and
+// of the kit's own draws already in them; null without a canvas or while a scratch texture
+// is the target.
 std::uint32_t* TargetPixels(int* pitch);
+// The same buffer, leaving the kit's queued draws queued.
+std::uint32_t* CurrentTargetPixels(int* pitch);
+
+// A target texture at least w x h for drawing in steps, kept between uses; null on failure.
+SDL_Texture* ScratchTarget(int w, int h);
 
 }  // namespace kit

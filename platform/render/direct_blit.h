@@ -1,19 +1,32 @@
-// Pictures drawn at their own size on the software renderer's canvas: the kit copies or
-// blends them itself, row by row, with the same arithmetic as SDL's blits but several times
-// faster, and over several threads for large areas.
+// Pictures drawn at their own size, and opaque fills, on the software renderer's canvas: the
+// kit does them itself with the same arithmetic as SDL's blits. They are queued and drawn
+// together, band by band over several threads, so each band of rows stays in the cache while
+// every layer is laid on it; anything else that touches the pixels draws the queue first.
 #pragma once
 
 #include <SDL.h>
 
+#include <cstdint>
+
 namespace kit {
 
-// Draws `source` of the texture at `target` (the same size), blended or copied, with `alpha`
-// as the opacity over the picture's own alpha. False when the kit cannot do it here (no
-// canvas, a texture it cannot read): the caller then leaves the draw to SDL.
+// Queues `source` of the texture at `target` (the same size), blended or copied, with
+// `alpha` as the opacity over the picture's own alpha. False when the kit cannot do it here
+// (no canvas, a texture it cannot read): the caller then leaves the draw to SDL.
 bool BlitUnscaled(SDL_Texture* texture, const SDL_Rect& source, const SDL_Rect& target, bool blend, Uint8 alpha);
 
+// Queues an opaque fill of `area` (clipped to the target) with 0xAARRGGBB; false without a
+// canvas.
+bool FillUnblended(const SDL_Rect& area, std::uint32_t argb);
+
+// Draws what is queued. Called before SDL draws or reads the target, before the buffers
+// trade places, and before a texture a queued draw reads from changes or goes.
+void FlushDirectDraws();
+// Forgets what is queued (the canvas is going).
+void DropDirectDraws();
+
 // For tests: with false, every draw goes through SDL as before; and how many draws the kit
-// has done itself so far.
+// has queued itself so far.
 void SetDirectBlits(bool enabled);
 long DirectBlitsDone();
 

@@ -14,6 +14,7 @@
 #include "platform/image/decode_pool.h"
 #include "platform/kit.h"
 #include "platform/render/canvas.h"
+#include "platform/render/direct_blit.h"
 
 namespace {
 
@@ -48,7 +49,8 @@ void SaveFrameForTest(SDL_Texture* texture) {
         read = SDL_BlitSurface(v.shown, nullptr, surface, nullptr) == 0;
     } else {
         SDL_SetRenderTarget(v.renderer, texture);
-        read = SDL_RenderReadPixels(v.renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, surface->pixels, surface->pitch) == 0;
+        read =
+            SDL_RenderReadPixels(v.renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, surface->pixels, surface->pitch) == 0;
     }
     if (read) {
         char path[1024];
@@ -78,13 +80,16 @@ int ClearRenderTarget(const KitRect* area) {
     kit::WaitWhileInactive();
     if (!kit::IsUp()) return -1;
     kit::Video& v = kit::GetVideo();
+    SDL_Rect whole{0, 0, v.width, v.height};
+    SDL_Rect r =
+        area == nullptr ? whole : SDL_Rect{area->left, area->top, area->right - area->left, area->bottom - area->top};
+    if (r.w > 0 && r.h > 0 && kit::FillUnblended(r, 0xFF000000u)) return 0;
     kit::BindCurrentTarget();
     SDL_SetRenderDrawBlendMode(v.renderer, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(v.renderer, 0, 0, 0, 255);
     if (area == nullptr) {
         SDL_RenderClear(v.renderer);
     } else {
-        SDL_Rect r{area->left, area->top, area->right - area->left, area->bottom - area->top};
         SDL_RenderFillRect(v.renderer, &r);
     }
     return 0;

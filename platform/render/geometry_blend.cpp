@@ -50,19 +50,6 @@ bool FanCoversOnce(const SDL_Vertex* vertices, const int* indices, int indexCoun
     return sign != 0;
 }
 
-// A target at least `w` x `h` pixels, kept between draws.
-SDL_Texture* Scratch(int w, int h) {
-    Video& v = GetVideo();
-    int tw = 0;
-    int th = 0;
-    if (v.scratch != nullptr) SDL_QueryTexture(v.scratch, nullptr, nullptr, &tw, &th);
-    if (tw >= w && th >= h) return v.scratch;
-    if (v.scratch != nullptr) SDL_DestroyTexture(v.scratch);
-    v.scratch = SDL_CreateTexture(v.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, std::max(w, tw),
-                                  std::max(h, th));
-    return v.scratch;
-}
-
 // x / 255 for x up to 255 * 255, without a division.
 inline std::uint32_t Div255(std::uint32_t x) { return (x + 1 + (x >> 8)) >> 8; }
 
@@ -135,7 +122,7 @@ bool BlendGeometryInSoftware(SDL_Texture* texture, const SDL_Vertex* vertices, i
     int w = std::min(right + 1, v.width) - left;
     int h = std::min(bottom + 1, v.height) - top;
     if (w <= 0 || h <= 0) return true;
-    SDL_Texture* scratch = Scratch(w, h);
+    SDL_Texture* scratch = ScratchTarget(w, h);
     if (scratch == nullptr) return false;
 
     // The picture's plain copy through the same triangles, moved by whole pixels, samples the

@@ -139,9 +139,9 @@ KIT_AVX2 inline __m256i Div255x16(__m256i x) {
 
 // Shuffles putting the byte `at` of the first pixel, and of the second, four pixels on,
 // in the low byte of each of their four lanes; -1 clears the high bytes.
-#define KIT_SPREAD(at)                                                                                         \
-    _mm256_setr_epi8(at, -1, at, -1, at, -1, at, -1, at + 4, -1, at + 4, -1, at + 4, -1, at + 4, -1, at, -1, \
-                     at, -1, at, -1, at, -1, at + 4, -1, at + 4, -1, at + 4, -1, at + 4, -1)
+#define KIT_SPREAD(at)                                                                                               \
+    _mm256_setr_epi8(at, -1, at, -1, at, -1, at, -1, at + 4, -1, at + 4, -1, at + 4, -1, at + 4, -1, at, -1, at, -1, \
+                     at, -1, at, -1, at + 4, -1, at + 4, -1, at + 4, -1, at + 4, -1)
 
 KIT_AVX2 std::size_t PerPixelAlphaAvx2(const std::uint32_t* src, std::uint32_t* dst, std::size_t count) {
     const __m256i zero = _mm256_setzero_si256();

@@ -11,6 +11,7 @@
 #include "platform/core/kit_state.h"
 #include "platform/image/pixels.h"
 #include "platform/kit.h"
+#include "platform/render/direct_blit.h"
 #include "tests/kit/core/temp_dir.h"
 #include "tests/kit/image_fixtures.h"
 
@@ -31,8 +32,9 @@ protected:
     }
     void TearDown() override { ShutdownPlatform(); }
 
-    // The back buffer as 0xAARRGGBB, row by row.
+    // The back buffer as 0xAARRGGBB, row by row, with the kit's queued draws drawn.
     std::vector<std::uint32_t> Frame() {
+        kit::FlushDirectDraws();
         kit::Video& v = kit::GetVideo();
         std::vector<std::uint32_t> pixels(static_cast<std::size_t>(v.width) * v.height);
         SDL_SetRenderTarget(v.renderer, v.backBuffer);

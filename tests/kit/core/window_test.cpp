@@ -9,6 +9,7 @@
 #include "platform/core/kit_state.h"
 #include "platform/core/log_lines.h"
 #include "platform/kit.h"
+#include "platform/render/direct_blit.h"
 #include "tests/kit/core/scoped_env.h"
 
 namespace {
@@ -80,6 +81,7 @@ TEST_F(WindowTest, ClearingARectangleLeavesTheRest) {
     Uint32 outside = 0;
     SDL_Rect a{5, 5, 1, 1};
     SDL_Rect b{20, 20, 1, 1};
+    kit::FlushDirectDraws();  // the clear is queued on the software renderer's canvas
     SDL_RenderReadPixels(v.renderer, &a, SDL_PIXELFORMAT_ARGB8888, &inside, 4);
     SDL_RenderReadPixels(v.renderer, &b, SDL_PIXELFORMAT_ARGB8888, &outside, 4);
     EXPECT_EQ(inside, 0xFF000000u);
