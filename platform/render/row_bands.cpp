@@ -2,6 +2,8 @@
 // them costs far less than blending a full-screen picture, and far more than a small one.
 #include "platform/render/row_bands.h"
 
+#include <sched.h>
+
 #include <algorithm>
 #include <condition_variable>
 #include <mutex>
@@ -94,8 +96,17 @@ private:
     bool stopping_ = false;
 };
 
+// The processors this process may run on: under `taskset` fewer than the machine has, and
+// more threads than those only wait for each other.
+unsigned UsableProcessors() {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) == 0) return static_cast<unsigned>(std::max(CPU_COUNT(&set), 1));
+    return std::max(std::thread::hardware_concurrency(), 1u);
+}
+
 BandPool& Pool() {
-    static BandPool pool(std::clamp(std::thread::hardware_concurrency(), 1u, kMostThreads));
+    static BandPool pool(std::clamp(UsableProcessors(), 1u, kMostThreads));
     return pool;
 }
 
