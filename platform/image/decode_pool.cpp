@@ -222,7 +222,7 @@ LazyJpeg::~LazyJpeg() {
 
 void LazyJpeg::DropTexture() {
     if (texture_ == nullptr) return;
-    FlushDirectDraws();  // queued draws may read it
+    TextureChanging();
     SDL_DestroyTexture(texture_);
     texture_ = nullptr;
     textureDenominator_ = 0;

@@ -57,7 +57,7 @@ std::size_t Bytes(int width, int height) { return static_cast<std::size_t>(width
 bool Stretch(StretchCache& s, SDL_Texture* from) {
     SDL_Renderer* renderer = GetVideo().renderer;
     const bool canvas = HasCanvas();
-    FlushDirectDraws();  // queued draws may read the stretch made before
+    TextureChanging();
     if (s.texture == nullptr) {
         if (stretchedBytes + Bytes(s.width, s.height) > kStretchedBudgetBytes) return false;
         s.texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888,
@@ -92,7 +92,7 @@ bool Stretch(StretchCache& s, SDL_Texture* from) {
 
 void StretchCache::Drop() {
     if (texture == nullptr) return;
-    FlushDirectDraws();  // queued draws may read it
+    TextureChanging();
     SDL_DestroyTexture(texture);
     stretchedBytes -= Bytes(width, height);
     texture = nullptr;
@@ -100,7 +100,7 @@ void StretchCache::Drop() {
 
 Texture::~Texture() {
     if (texture == nullptr) return;
-    FlushDirectDraws();  // queued draws may read it
+    TextureChanging();
     SDL_DestroyTexture(texture);
 }
 

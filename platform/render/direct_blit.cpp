@@ -1,6 +1,7 @@
 #include "platform/render/direct_blit.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -25,6 +26,11 @@ struct Op {
     int sourcePitch;
 };
 
+bool operator==(const Op& a, const Op& b) {
+    return a.kind == b.kind && a.alpha == b.alpha && a.color == b.color && SDL_RectEquals(&a.area, &b.area) &&
+           a.source == b.source && a.sourcePitch == b.sourcePitch;
+}
+
 struct Queue {
     std::vector<Op> ops;
     std::uint32_t* target = nullptr;
@@ -37,6 +43,39 @@ struct Queue {
 Queue queue;
 bool enabled = true;
 long done = 0;
+
+// Frames often open with the same layers as the frame before (a background or a movie frame
+// shown again, the base picture over it): when the queue starts with a layer that hides the
+// whole target, its result depends on nothing but the queued draws and their pictures, so a
+// copy of it is kept and laid down again instead of drawing them anew. Any change to a
+// picture's texture makes the copy stale.
+struct Reuse {
+    std::vector<Op> ops;   // the draws the copy holds; empty when there is none
+    std::vector<Op> seen;  // the last opening layers drawn, kept or not
+    std::uint32_t* pixels = nullptr;
+    std::size_t capacity = 0;
+    unsigned long long generation = 0;
+    long hits = 0;
+};
+
+Reuse reuse;
+unsigned long long textureGeneration = 0;
+
+bool OpensWithWholeLayer(const Queue& q) {
+    const Video& v = GetVideo();
+    const Op& first = q.ops.front();
+    return (first.kind == Op::Kind::Fill || first.kind == Op::Kind::Copy) && first.area.x == 0 && first.area.y == 0 &&
+           first.area.w == v.width && first.area.h == v.height;
+}
+
+// Copies whole rows [top, bottom) between buffers of the target's size, band by band.
+void CopyRows(std::uint32_t* to, const std::uint32_t* from, int top, int bottom, int pitch) {
+    ForRowBands(bottom - top, static_cast<std::size_t>(pitch), [&](int first, int end) {
+        std::memcpy(to + static_cast<std::ptrdiff_t>(top + first) * pitch,
+                    from + static_cast<std::ptrdiff_t>(top + first) * pitch,
+                    static_cast<std::size_t>(end - first) * pitch * 4);
+    });
+}
 
 void DrawRows(const Op& op, std::uint32_t* target, int pitch, int first, int end) {
     const std::size_t width = static_cast<std::size_t>(op.area.w);
@@ -94,7 +133,32 @@ void Append(const Op& op) {
     ++done;
 }
 
+// Keeps a copy of what the queue has just drawn.
+void Keep() {
+    const Video& v = GetVideo();
+    std::size_t count = static_cast<std::size_t>(queue.pitch) * v.height;
+    if (reuse.capacity < count) {
+        std::free(reuse.pixels);
+        reuse.pixels = static_cast<std::uint32_t*>(std::aligned_alloc(64, (count * 4 + 63) / 64 * 64));
+        reuse.capacity = reuse.pixels != nullptr ? count : 0;
+        if (reuse.pixels == nullptr) {
+            reuse.ops.clear();
+            return;
+        }
+    }
+    CopyRows(reuse.pixels, queue.target, queue.top, queue.bottom, queue.pitch);
+    reuse.ops = queue.ops;
+    reuse.generation = textureGeneration;
+}
+
 }  // namespace
+
+void TextureChanging() {
+    FlushDirectDraws();
+    ++textureGeneration;
+}
+
+long ReusedLayers() { return reuse.hits; }
 
 void SetDirectBlits(bool on) {
     FlushDirectDraws();
@@ -104,7 +168,15 @@ long DirectBlitsDone() { return done; }
 
 void FlushDirectDraws() {
     if (queue.ops.empty()) return;
+    const bool whole = OpensWithWholeLayer(queue);
     const int rows = queue.bottom - queue.top;
+    if (whole && reuse.generation == textureGeneration && reuse.ops == queue.ops) {
+        CopyRows(queue.target, reuse.pixels, queue.top, queue.bottom, queue.pitch);
+        ++reuse.hits;
+        queue.ops.clear();
+        queue.pixels = 0;
+        return;
+    }
     auto band = [&](int first, int end) {
         first += queue.top;
         end += queue.top;
@@ -115,6 +187,9 @@ void FlushDirectDraws() {
         }
     };
     ForRowBands(rows, rows > 0 ? queue.pixels / static_cast<std::size_t>(rows) : 0, band);
+    // Kept once the same layers come a second time, so that layers seen once cost no copy.
+    if (whole && queue.ops.size() > 1 && queue.ops == reuse.seen) Keep();
+    if (whole) reuse.seen = queue.ops;
     queue.ops.clear();
     queue.pixels = 0;
 }
@@ -123,6 +198,8 @@ void DropDirectDraws() {
     queue.ops.clear();
     queue.pixels = 0;
     queue.target = nullptr;
+    std::free(reuse.pixels);
+    reuse = Reuse{};
 }
 
 bool BlitUnscaled(SDL_Texture* texture, const SDL_Rect& source, const SDL_Rect& target, bool blend, Uint8 alpha) {

@@ -22,12 +22,16 @@ bool FillUnblended(const SDL_Rect& area, std::uint32_t argb);
 // Draws what is queued. Called before SDL draws or reads the target, before the buffers
 // trade places, and before a texture a queued draw reads from changes or goes.
 void FlushDirectDraws();
-// Forgets what is queued (the canvas is going).
+// Draws what is queued before the pixels of a texture change or the texture goes: queued
+// draws may read it, and kept layers drawn from it are stale.
+void TextureChanging();
+// Forgets what is queued and kept (the canvas is going).
 void DropDirectDraws();
 
-// For tests: with false, every draw goes through SDL as before; and how many draws the kit
-// has queued itself so far.
+// For tests: with false, every draw goes through SDL as before; how many draws the kit has
+// queued itself so far; and how many times kept opening layers were laid down again.
 void SetDirectBlits(bool enabled);
 long DirectBlitsDone();
+long ReusedLayers();
 
 }  // namespace kit

@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 
+#include "platform/render/direct_blit.h"
 #include "tests/kit/draw_headless.h"
 #include "tests/kit/movie_fixtures.h"
 #include "tests/kit/sound_fixtures.h"
@@ -108,6 +109,41 @@ TEST_F(MovieImage, ShutdownWithAPlayingMovieIsClean) {
     Drawn(h);
     ShutdownPlatform();
     EXPECT_EQ(IsImageMoviePlaying(h), -1);
+}
+
+// Frames that open with the same layers reuse a kept copy of them; a new movie frame under
+// them must still show, exactly as SDL draws it.
+TEST_F(MovieImage, KeptOpeningLayersFollowTheMovie) {
+    ImageHandle movie = LoadImageFile(Media("frames_theora.ogv").c_str(), 0);
+    ImageHandle veil = Load(fixtures::Noise(64, 48, 5), "veil.png");
+    ASSERT_GE(movie, 0);
+    ASSERT_GE(veil, 0);
+    auto frame = [&](bool direct) {
+        kit::SetDirectBlits(direct);
+        ClearRenderTarget(nullptr);
+        SetBlendState(0, 0);
+        EXPECT_EQ(DrawImageStretched(0, 0, 64, 48, movie, 0), 0);
+        EXPECT_EQ(DrawImageStretched(0, 0, 64, 48, veil, 1), 0);
+        std::vector<std::uint32_t> pixels = Frame();
+        EXPECT_EQ(PresentFrame(), 0);
+        kit::SetDirectBlits(true);
+        return pixels;
+    };
+    ASSERT_EQ(SeekImageMovie(movie, 300), 0);
+    ASSERT_TRUE(WaitFor([&] { return Drawn(movie) == 3; }, 2000));
+    const long reused = kit::ReusedLayers();
+    std::vector<std::uint32_t> first = frame(true);
+    EXPECT_EQ(frame(true), first);
+    EXPECT_EQ(frame(true), first);
+    EXPECT_GT(kit::ReusedLayers(), reused) << "the third frame lays the kept copy down";
+    EXPECT_EQ(frame(false), first);
+
+    ASSERT_EQ(SeekImageMovie(movie, 1200), 0);
+    ASSERT_TRUE(WaitFor([&] { return Drawn(movie) == 12; }, 2000));
+    std::vector<std::uint32_t> later = frame(true);
+    EXPECT_NE(later, first);
+    EXPECT_EQ(later, frame(false));
+    EXPECT_EQ(frame(true), later);
 }
 
 }  // namespace
