@@ -1,6 +1,8 @@
-/* Loaded with LD_PRELOAD into a program under measurement: counts SDL_RenderPresent calls.
- * PRESENT_PROBE_EXIT_AFTER=N ends the process right after the Nth present; with
- * PRESENT_PROBE_SKIP=K it first prints the frames per second between presents K and N. */
+/* Loaded with LD_PRELOAD into a program under measurement: counts presents, that is calls of
+ * SDL_RenderPresent, and of SDL_UpdateWindowSurface made outside it (a program that shows its
+ * own window surface). PRESENT_PROBE_EXIT_AFTER=N ends the process right after the Nth
+ * present; with PRESENT_PROBE_SKIP=K it first prints the frames per second between presents K
+ * and N. */
 #define _GNU_SOURCE
 #include <dlfcn.h>
 #include <stdio.h>
@@ -9,6 +11,7 @@
 #include <unistd.h>
 
 typedef void SDL_Renderer;
+typedef void SDL_Window;
 
 static double Now(void) {
     struct timespec t;
@@ -16,12 +19,11 @@ static double Now(void) {
     return t.tv_sec + t.tv_nsec / 1e9;
 }
 
-void SDL_RenderPresent(SDL_Renderer* renderer) {
-    static void (*real)(SDL_Renderer*) = NULL;
+static int insideRenderPresent = 0;
+
+static void Counted(void) {
     static long presents = 0;
     static double skipTime = 0;
-    if (real == NULL) real = (void (*)(SDL_Renderer*))dlsym(RTLD_NEXT, "SDL_RenderPresent");
-    real(renderer);
     ++presents;
     const char* skip = getenv("PRESENT_PROBE_SKIP");
     const char* after = getenv("PRESENT_PROBE_EXIT_AFTER");
@@ -33,4 +35,21 @@ void SDL_RenderPresent(SDL_Renderer* renderer) {
         fflush(stderr);
         _exit(0);
     }
+}
+
+void SDL_RenderPresent(SDL_Renderer* renderer) {
+    static void (*real)(SDL_Renderer*) = NULL;
+    if (real == NULL) real = (void (*)(SDL_Renderer*))dlsym(RTLD_NEXT, "SDL_RenderPresent");
+    insideRenderPresent = 1;
+    real(renderer);
+    insideRenderPresent = 0;
+    Counted();
+}
+
+int SDL_UpdateWindowSurface(SDL_Window* window) {
+    static int (*real)(SDL_Window*) = NULL;
+    if (real == NULL) real = (int (*)(SDL_Window*))dlsym(RTLD_NEXT, "SDL_UpdateWindowSurface");
+    int result = real(window);
+    if (!insideRenderPresent) Counted();
+    return result;
 }

@@ -5,7 +5,9 @@
 // the kit's own memory (canvas.h); otherwise they are target textures.
 #include <SDL.h>
 
+#include <chrono>
 #include <cstdio>
+#include <thread>
 #include <utility>
 
 #include "platform/core/clock.h"
@@ -15,6 +17,7 @@
 #include "platform/kit.h"
 #include "platform/render/canvas.h"
 #include "platform/render/direct_blit.h"
+#include "platform/render/refresh_pacer.h"
 
 namespace {
 
@@ -61,6 +64,25 @@ void SaveFrameForTest(SDL_Texture* texture) {
     SDL_FreeSurface(surface);
 }
 
+// With vsync on and the frame shown through the window's surface, which never waits for the
+// display, waits out the rest of the refresh. A fixed test clock needs no waiting.
+void WaitForRefresh() {
+    kit::Video& v = kit::GetVideo();
+    if (!kit::GetSettings().vsync || !kit::HasCanvas() || kit::GetTestSwitches().frameMs > 0) return;
+    SDL_DisplayMode mode{};
+    int hz = SDL_GetWindowDisplayMode(v.window, &mode) == 0 && mode.refresh_rate > 0 ? mode.refresh_rate
+             : kit::GetSettings().refreshRate > 0                                    ? kit::GetSettings().refreshRate
+                                                                                     : 60;
+    static int logged = 0;
+    if (logged != hz) kit::Log("Vsync: the window's surface is shown at once, so frames are spaced to %d Hz", hz);
+    logged = hz;
+    using Clock = std::chrono::steady_clock;
+    static kit::RefreshPacer pacer;
+    double now = std::chrono::duration<double, std::milli>(Clock::now().time_since_epoch()).count();
+    double wait = pacer.WaitMs(now, 1000.0 / hz);
+    if (wait > 0) std::this_thread::sleep_for(std::chrono::duration<double, std::milli>(wait));
+}
+
 }  // namespace
 
 int SelectRenderTarget(int target) {
@@ -104,6 +126,7 @@ int PresentFrame() {
         if (kit::HasCanvas()) kit::SwapCanvasBuffers();
     }
     SaveFrameForTest(v.visible);
+    WaitForRefresh();
     ShowTexture(v.visible);
     kit::CountPresentedFrame();
     kit::ImagesFrameDone();
