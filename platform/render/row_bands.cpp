@@ -16,6 +16,7 @@ namespace {
 // Below this many pixels the caller blends them sooner alone.
 constexpr std::size_t kSerialPixels = 128 * 1024;
 constexpr unsigned kMostThreads = 4;
+constexpr int kBandsPerThread = 4;
 
 class BandPool {
 public:
@@ -119,8 +120,10 @@ void ForRowBands(int rows, std::size_t pixelsPerRow, const std::function<void(in
         return;
     }
     BandPool& pool = Pool();
-    int bands = std::min(rows, static_cast<int>(pool.Threads()));
-    if (bands < 2) {
+    // Several bands a thread: the work is rarely spread evenly over the rows, and a thread done
+    // with its band takes the next one left.
+    int bands = std::min(rows, static_cast<int>(pool.Threads()) * kBandsPerThread);
+    if (pool.Threads() < 2 || bands < 2) {
         work(0, rows);
         return;
     }
