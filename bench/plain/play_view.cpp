@@ -1,7 +1,12 @@
 // One play-view frame at 1920x1080 with SDL's software renderer: the demo playing, and a
-// 2000-note chart with every note on show. The baseline is a bare frame on the same renderer:
-// clear the back buffer, copy it to the window, present. A second baseline is the same bare
+// 2000-note chart with every note on show. The baseline is a bare frame of the kit: clear the
+// back buffer, copy it to the window's surface, show it. A second baseline is the same bare
 // frame in a bare SDL program, whose window SDL shows the way it does by default.
+//
+// The demo runs here far faster than its movie's frames come, so most frames lay down the
+// kept copy of the movie frame with the base picture over it; the demo is measured a second
+// time with those layers drawn anew every frame, as happens when each frame shows a new movie
+// frame.
 #include <algorithm>
 
 #include "app/frame_loop.h"
@@ -13,6 +18,7 @@
 #include "platform/core/kit_state.h"
 #include "platform/kit.h"
 #include "platform/render/canvas.h"
+#include "platform/render/direct_blit.h"
 #include "play/clock.h"
 #include "play/reached_notes.h"
 
@@ -93,6 +99,9 @@ int main(int, char** argv) {
     TogglePlayback();  // the demo playing: notes, movie and head-up display move
     for (int i = 0; i < 30; ++i) PlayFrame();
     auto [demo, bare1] = Measure(PlayFrame);
+    kit::SetLayerReuse(false);
+    auto [demoDrawn, bare3] = Measure(PlayFrame);
+    kit::SetLayerReuse(true);
     StopPlayback();
     LeavePlayView();
 
@@ -100,14 +109,16 @@ int main(int, char** argv) {
     auto [dense, bare2] = Measure(PlayFrame);
     LeavePlayView();
 
-    double bare = (bare1 + bare2) / 2;
+    double bare = (bare1 + bare2 + bare3) / 3;
     std::printf("  %-58s %9.2f ms\n", "baseline: bare frame (clear, copy to the window, present)", bare * 1000);
     bench::Ratio("the demo playing", demo, bare1, 1.3);
+    bench::Ratio("the demo, its opening layers drawn anew", demoDrawn, bare3, 1.3);
     bench::Ratio("2000-note chart, every note on show", dense, bare2, 1.8);
     double program = BareProgramFrame() / 1000;
     if (program > 0) {
         std::printf("  %-58s %9.2f ms\n", "baseline: bare frame of a bare SDL program", program * 1000);
         bench::Ratio("the demo playing", demo, program, 1.3);
+        bench::Ratio("the demo, its opening layers drawn anew", demoDrawn, program, 1.3);
         bench::Ratio("2000-note chart, every note on show", dense, program, 1.8);
     }
     ShutdownPlatform();

@@ -59,6 +59,7 @@ struct Reuse {
 };
 
 Reuse reuse;
+bool reuseOn = true;
 unsigned long long textureGeneration = 0;
 
 bool OpensWithWholeLayer(const Queue& q) {
@@ -159,6 +160,7 @@ void TextureChanging() {
 }
 
 long ReusedLayers() { return reuse.hits; }
+void SetLayerReuse(bool enabled) { reuseOn = enabled; }
 
 void SetDirectBlits(bool on) {
     FlushDirectDraws();
@@ -170,7 +172,7 @@ void FlushDirectDraws() {
     if (queue.ops.empty()) return;
     const bool whole = OpensWithWholeLayer(queue);
     const int rows = queue.bottom - queue.top;
-    if (whole && reuse.generation == textureGeneration && reuse.ops == queue.ops) {
+    if (whole && reuseOn && reuse.generation == textureGeneration && reuse.ops == queue.ops) {
         CopyRows(queue.target, reuse.pixels, queue.top, queue.bottom, queue.pitch);
         ++reuse.hits;
         queue.ops.clear();
@@ -188,7 +190,7 @@ void FlushDirectDraws() {
     };
     ForRowBands(rows, rows > 0 ? queue.pixels / static_cast<std::size_t>(rows) : 0, band);
     // Kept once the same layers come a second time, so that layers seen once cost no copy.
-    if (whole && queue.ops.size() > 1 && queue.ops == reuse.seen) Keep();
+    if (whole && reuseOn && queue.ops.size() > 1 && queue.ops == reuse.seen) Keep();
     if (whole) reuse.seen = queue.ops;
     queue.ops.clear();
     queue.pixels = 0;

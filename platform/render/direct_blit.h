@@ -33,5 +33,8 @@ void DropDirectDraws();
 void SetDirectBlits(bool enabled);
 long DirectBlitsDone();
 long ReusedLayers();
+// For benchmarks: with false, opening layers are drawn anew every frame, as when a movie
+// under them shows a new frame each time.
+void SetLayerReuse(bool enabled);
 
 }  // namespace kit
