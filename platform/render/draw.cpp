@@ -113,21 +113,24 @@ int DrawImageStretched(int x1, int y1, int x2, int y2, ImageHandle image, int us
     if (target.w == 0 || target.h == 0) return 0;
     Uint8 alpha = Opacity();
     bool blend = Blends(picture.opaque, useAlpha, alpha);
-    PrepareTexture(picture.texture, blend, alpha);
     const kit::Video& v = kit::GetVideo();
     SDL_Renderer* r = v.renderer;
+    // At its own size the kit may draw it itself; the texture's own settings do not matter then.
+    if (flip == SDL_FLIP_NONE && target.w == picture.source.w && target.h == picture.source.h &&
+        kit::BlitUnscaled(picture.texture, picture.source, target, blend, alpha)) {
+        return 0;
+    }
+    PrepareTexture(picture.texture, blend, alpha);
     // A picture drawn stretched to the same size again and again (a background, a movie frame
     // shown for several frames) is stretched once and then copied or blended unscaled: the
     // renderer stretches the same way and blends the stretched picture, so the pixels are the
     // same. Draws reaching off the target are clipped, which changes the sampling: they stretch.
     bool inside = target.x >= 0 && target.y >= 0 && target.x + target.w <= v.width && target.y + target.h <= v.height;
-    if (flip == SDL_FLIP_NONE && target.w == picture.source.w && target.h == picture.source.h &&
-        kit::BlitUnscaled(picture.texture, picture.source, target, blend, alpha)) {
-        return 0;
-    }
     if (flip == SDL_FLIP_NONE && inside && (target.w != picture.source.w || target.h != picture.source.h)) {
         SDL_Texture* stretched =
             kit::StretchedCopy(image, picture.texture, picture.source, target.w, target.h, WantedScaleMode(), blend);
+        SDL_Rect whole{0, 0, target.w, target.h};
+        if (stretched != nullptr && kit::BlitUnscaled(stretched, whole, target, blend, alpha)) return 0;
         if (stretched != nullptr) {
             PrepareTexture(stretched, blend, alpha);
             kit::BindCurrentTarget();
