@@ -13,6 +13,7 @@
 #include "app/play_control.h"
 #include "bench/plain/bench_support.h"
 #include "common/app_state.h"
+#include "common/media.h"
 #include "frontend/front_end.h"
 #include "pattern/chart.h"
 #include "platform/core/kit_state.h"
@@ -97,6 +98,10 @@ int main(int, char** argv) {
 
     OpenPattern("lanes_of_light.ksq");
     TogglePlayback();  // the demo playing: notes, movie and head-up display move
+    // Past the lead-in, once the movie shows (at most ten seconds).
+    const double until = bench::Seconds() + 10;
+    while (movieStarted != 1 && bench::Seconds() < until) PlayFrame();
+    if (movieStarted != 1) std::printf("  (the demo's movie did not start: measured without it)\n");
     for (int i = 0; i < 30; ++i) PlayFrame();
     auto [demo, bare1] = Measure(PlayFrame);
     kit::SetLayerReuse(false);
