@@ -159,6 +159,8 @@ void TextureChanging() {
     ++textureGeneration;
 }
 
+unsigned long long TextureGeneration() { return textureGeneration; }
+
 long ReusedLayers() { return reuse.hits; }
 void SetLayerReuse(bool enabled) { reuseOn = enabled; }
 

@@ -25,6 +25,8 @@ void FlushDirectDraws();
 // Draws what is queued before the pixels of a texture change or the texture goes: queued
 // draws may read it, and kept layers drawn from it are stale.
 void TextureChanging();
+// Counts those changes: what is kept from a texture is good while this stays the same.
+unsigned long long TextureGeneration();
 // Forgets what is queued and kept (the canvas is going).
 void DropDirectDraws();
 

@@ -15,6 +15,7 @@
 
 #include "platform/core/kit_state.h"
 #include "platform/render/canvas.h"
+#include "platform/render/direct_blit.h"
 #include "platform/render/plain_texture.h"
 
 namespace kit {
@@ -98,6 +99,56 @@ void BlendRow(const std::uint32_t* src, std::uint32_t* dst, std::size_t count, s
     }
 }
 
+// A quad moved by whole pixels samples the same texels, and the same quad is often drawn
+// frame after frame at another place (a trail behind a moving line): its sampled pixels are
+// kept, until the picture's texture changes.
+struct Sample {
+    SDL_Texture* texture;
+    unsigned long long generation;
+    SDL_ScaleMode mode;
+    int w;
+    int h;
+    std::vector<SDL_Vertex> moved;
+    std::vector<int> indices;
+    std::vector<std::uint32_t> pixels;
+};
+
+bool SameVertices(const std::vector<SDL_Vertex>& a, const std::vector<SDL_Vertex>& b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (a[i].position.x != b[i].position.x || a[i].position.y != b[i].position.y ||
+            a[i].tex_coord.x != b[i].tex_coord.x || a[i].tex_coord.y != b[i].tex_coord.y) {
+            return false;
+        }
+    }
+    return true;
+}
+
+constexpr std::size_t kKeptSamples = 4;
+std::vector<Sample> samples;
+std::size_t nextSample = 0;
+
+Sample* FindSample(const Sample& key) {
+    for (Sample& s : samples) {
+        if (s.texture == key.texture && s.generation == key.generation && s.mode == key.mode && s.w == key.w &&
+            s.h == key.h && s.indices == key.indices && SameVertices(s.moved, key.moved)) {
+            return &s;
+        }
+    }
+    return nullptr;
+}
+
+Sample* Keep(Sample&& sample) {
+    if (samples.size() < kKeptSamples) {
+        samples.push_back(std::move(sample));
+        return &samples.back();
+    }
+    Sample& slot = samples[nextSample];
+    nextSample = (nextSample + 1) % kKeptSamples;
+    slot = std::move(sample);
+    return &slot;
+}
+
 }  // namespace
 
 bool BlendGeometryInSoftware(SDL_Texture* texture, const SDL_Vertex* vertices, int vertexCount, const int* indices,
@@ -136,21 +187,28 @@ bool BlendGeometryInSoftware(SDL_Texture* texture, const SDL_Vertex* vertices, i
     SDL_Renderer* r = v.renderer;
     SDL_Rect area{0, 0, w, h};
     SDL_Rect onTarget{left, top, w, h};
-    static std::vector<std::uint32_t> sampled;
-    static std::vector<std::uint32_t> under;
-    sampled.resize(static_cast<std::size_t>(w) * h);
-    under.resize(sampled.size());
-    bool done = SDL_SetRenderTarget(r, scratch) == 0;
-    if (done) {
-        SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
-        SDL_SetRenderDrawColor(r, 0, 0, 0, 0);
-        PlainTexture plain(texture);
-        done = SDL_RenderFillRect(r, &area) == 0 &&
-               SDL_RenderGeometry(r, texture, moved.data(), vertexCount, indices, indexCount) == 0 &&
-               SDL_RenderReadPixels(r, &area, SDL_PIXELFORMAT_ARGB8888, sampled.data(), w * 4) == 0;
+    SDL_ScaleMode mode = SDL_ScaleModeNearest;
+    SDL_GetTextureScaleMode(texture, &mode);
+    Sample key{texture, TextureGeneration(), mode, w, h, moved, std::vector<int>(indices, indices + indexCount), {}};
+    Sample* kept = FindSample(key);
+    if (kept == nullptr) {
+        key.pixels.resize(static_cast<std::size_t>(w) * h);
+        bool done = SDL_SetRenderTarget(r, scratch) == 0;
+        if (done) {
+            SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
+            SDL_SetRenderDrawColor(r, 0, 0, 0, 0);
+            PlainTexture plain(texture);
+            done = SDL_RenderFillRect(r, &area) == 0 &&
+                   SDL_RenderGeometry(r, texture, moved.data(), vertexCount, indices, indexCount) == 0 &&
+                   SDL_RenderReadPixels(r, &area, SDL_PIXELFORMAT_ARGB8888, key.pixels.data(), w * 4) == 0;
+        }
+        BindCurrentTarget();
+        if (!done) return false;
+        kept = Keep(std::move(key));
     }
-    BindCurrentTarget();
-    if (!done) return false;
+    const std::vector<std::uint32_t>& sampled = kept->pixels;
+    static std::vector<std::uint32_t> under;
+    under.resize(sampled.size());
     int pitch = 0;
     if (std::uint32_t* frame = TargetPixels(&pitch)) {
         for (int y = 0; y < h; ++y) {

@@ -6,6 +6,7 @@
 #include <ostream>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "tests/kit/draw_headless.h"
@@ -81,5 +82,33 @@ INSTANTIATE_TEST_SUITE_P(Quads, QuadBlendTest,
                              return std::string(std::get<0>(info.param).name) + "Opacity" +
                                     std::to_string(std::get<1>(info.param));
                          });
+
+// The same quad moved by whole pixels reuses the pixels it sampled the first time: they must
+// still be SDL's at the new place.
+TEST_F(HeadlessKit, AQuadMovedByWholePixelsGivesSdlsPixels) {
+    StartKit(kWidth, kHeight);
+    ImageHandle background = Load(fixtures::Noise(kWidth, kHeight, 7), "background.png");
+    ImageHandle picture = Load(fixtures::Noise(37, 23, 11), "picture.png");
+    ASSERT_GE(background, 0);
+    ASSERT_GE(picture, 0);
+    kit::Video& v = kit::GetVideo();
+    auto draw = [&](int dx, int dy) {
+        SetBlendState(0, 0);
+        EXPECT_EQ(DrawImageStretched(0, 0, kWidth, kHeight, background, 0), 0);
+        SetBlendState(1, 128);
+        // Mirrored, at the picture's own size, as the lower scan line's trail is drawn.
+        EXPECT_EQ(DrawImageQuad(57 + dx, 20 + dy, 20 + dx, 20 + dy, 20 + dx, 43 + dy, 57 + dx, 43 + dy, picture, 1), 0);
+        SetBlendState(0, 0);
+        return Frame();
+    };
+    for (auto [dx, dy] : {std::pair{0, 0}, std::pair{5, 3}, std::pair{-9, 30}, std::pair{0, 0}}) {
+        SCOPED_TRACE(std::to_string(dx) + "," + std::to_string(dy));
+        std::vector<std::uint32_t> got = draw(dx, dy);
+        v.software = false;  // SDL's own geometry draw
+        std::vector<std::uint32_t> want = draw(dx, dy);
+        v.software = true;
+        ASSERT_EQ(got, want);
+    }
+}
 
 }  // namespace

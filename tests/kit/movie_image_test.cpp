@@ -146,4 +146,28 @@ TEST_F(MovieImage, KeptOpeningLayersFollowTheMovie) {
     EXPECT_EQ(frame(true), later);
 }
 
+// A quad of a movie keeps what it sampled only while the movie shows the same frame.
+TEST_F(MovieImage, AKeptQuadFollowsTheMovie) {
+    ImageHandle movie = LoadImageFile(Media("frames_theora.ogv").c_str(), 0);
+    ASSERT_GE(movie, 0);
+    auto quad = [&] {
+        ClearRenderTarget(nullptr);
+        SetBlendState(1, 200);
+        EXPECT_EQ(DrawImageQuad(64, 0, 0, 0, 0, 48, 64, 48, movie, 1), 0);  // mirrored
+        SetBlendState(0, 0);
+        return Frame();
+    };
+    ASSERT_EQ(SeekImageMovie(movie, 300), 0);
+    ASSERT_TRUE(WaitFor([&] { return Drawn(movie) == 3; }, 2000));
+    std::vector<std::uint32_t> early = quad();
+    EXPECT_EQ(quad(), early);
+    ASSERT_EQ(SeekImageMovie(movie, 1200), 0);
+    ASSERT_TRUE(WaitFor([&] { return Drawn(movie) == 12; }, 2000));
+    std::vector<std::uint32_t> later = quad();
+    EXPECT_NE(later, early);
+    kit::GetVideo().software = false;  // SDL's own geometry draw
+    EXPECT_EQ(quad(), later);
+    kit::GetVideo().software = true;
+}
+
 }  // namespace
