@@ -17,6 +17,7 @@
 #include "platform/render/canvas.h"
 #include "platform/render/direct_blit.h"
 #include "platform/render/plain_texture.h"
+#include "platform/render/row_bands.h"
 
 namespace kit {
 namespace {
@@ -211,10 +212,13 @@ bool BlendGeometryInSoftware(SDL_Texture* texture, const SDL_Vertex* vertices, i
     under.resize(sampled.size());
     int pitch = 0;
     if (std::uint32_t* frame = TargetPixels(&pitch)) {
-        for (int y = 0; y < h; ++y) {
-            BlendRow(sampled.data() + static_cast<std::size_t>(y) * w,
-                     frame + static_cast<std::ptrdiff_t>(top + y) * pitch + left, static_cast<std::size_t>(w), opacity);
-        }
+        ForRowBands(h, static_cast<std::size_t>(w), [&](int first, int end) {
+            for (int y = first; y < end; ++y) {
+                BlendRow(sampled.data() + static_cast<std::size_t>(y) * w,
+                         frame + static_cast<std::ptrdiff_t>(top + y) * pitch + left, static_cast<std::size_t>(w),
+                         opacity);
+            }
+        });
         return true;
     }
     if (SDL_RenderReadPixels(r, &onTarget, SDL_PIXELFORMAT_ARGB8888, under.data(), w * 4) != 0) return false;
