@@ -6,6 +6,7 @@
 #include "platform/core/subsystems.h"
 #include "platform/render/canvas.h"
 #include "platform/render/direct_blit.h"
+#include "platform/render/nearest_stretch.h"
 #include "platform/render/plain_texture.h"
 
 namespace kit {
@@ -51,6 +52,24 @@ constexpr int kStretchedMinPixels = 256 * 256;
 
 std::size_t Bytes(int width, int height) { return static_cast<std::size_t>(width) * height * 4; }
 
+// The kit's own nearest-pixel stretch from one picture texture into another, both of which
+// it can lock on the canvas; false when either cannot be locked.
+bool StretchOnCanvas(StretchCache& s, SDL_Texture* from) {
+    void* in = nullptr;
+    int inPitch = 0;
+    if (SDL_LockTexture(from, &s.source, &in, &inPitch) != 0) return false;
+    void* out = nullptr;
+    int outPitch = 0;
+    bool locked = SDL_LockTexture(s.texture, nullptr, &out, &outPitch) == 0;
+    if (locked) {
+        StretchNearest(static_cast<const std::uint32_t*>(in), inPitch / 4, s.source.w, s.source.h,
+                       static_cast<std::uint32_t*>(out), outPitch / 4, s.width, s.height);
+        SDL_UnlockTexture(s.texture);
+    }
+    SDL_UnlockTexture(from);
+    return locked;
+}
+
 // Stretches `from` into the cache's texture, made when missing; false when that fails. With
 // a canvas the stretch is drawn on the scratch target and read into a picture texture, which
 // the kit can then copy and blend itself.
@@ -65,6 +84,7 @@ bool Stretch(StretchCache& s, SDL_Texture* from) {
         if (s.texture == nullptr) return false;
         stretchedBytes += Bytes(s.width, s.height);
     }
+    if (canvas && s.mode == SDL_ScaleModeNearest && StretchOnCanvas(s, from)) return true;
     // The plain stretch: what a blended or translucent draw blends is the stretched picture.
     SDL_Rect whole{0, 0, s.width, s.height};
     SDL_Texture* onto = canvas ? ScratchTarget(s.width, s.height) : s.texture;
