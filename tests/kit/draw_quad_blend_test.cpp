@@ -38,7 +38,22 @@ const Quad kQuads[] = {
     {"Crossed", {10, 90, 90, 10}, {10, 50, 10, 50}, false},
 };
 
-class QuadBlendTest : public HeadlessKit, public ::testing::WithParamInterface<std::tuple<Quad, int>> {
+// The kit started with a background and a picture to draw over it, both of every colour and
+// alpha.
+class QuadKit : public HeadlessKit {
+protected:
+    void StartWithPictures() {
+        StartKit(kWidth, kHeight);
+        background_ = Load(fixtures::Noise(kWidth, kHeight, 7), "background.png");
+        picture_ = Load(fixtures::Noise(37, 23, 11), "picture.png");
+        ASSERT_GE(background_, 0);
+        ASSERT_GE(picture_, 0);
+    }
+    ImageHandle background_ = -1;
+    ImageHandle picture_ = -1;
+};
+
+class QuadBlendTest : public QuadKit, public ::testing::WithParamInterface<std::tuple<Quad, int>> {
 protected:
     // The back buffer after the background and the quad at the case's opacity.
     std::vector<std::uint32_t> Draw(ImageHandle background, ImageHandle picture) {
@@ -53,11 +68,9 @@ protected:
 };
 
 TEST_P(QuadBlendTest, GivesSdlsPixels) {
-    StartKit(kWidth, kHeight);
-    ImageHandle background = Load(fixtures::Noise(kWidth, kHeight, 7), "background.png");
-    ImageHandle picture = Load(fixtures::Noise(37, 23, 11), "picture.png");
-    ASSERT_GE(background, 0);
-    ASSERT_GE(picture, 0);
+    ASSERT_NO_FATAL_FAILURE(StartWithPictures());
+    const ImageHandle background = background_;
+    const ImageHandle picture = picture_;
     kit::Video& v = kit::GetVideo();
     ASSERT_TRUE(v.software);
 
@@ -85,19 +98,16 @@ INSTANTIATE_TEST_SUITE_P(Quads, QuadBlendTest,
 
 // The same quad moved by whole pixels reuses the pixels it sampled the first time: they must
 // still be SDL's at the new place.
-TEST_F(HeadlessKit, AQuadMovedByWholePixelsGivesSdlsPixels) {
-    StartKit(kWidth, kHeight);
-    ImageHandle background = Load(fixtures::Noise(kWidth, kHeight, 7), "background.png");
-    ImageHandle picture = Load(fixtures::Noise(37, 23, 11), "picture.png");
-    ASSERT_GE(background, 0);
-    ASSERT_GE(picture, 0);
+TEST_F(QuadKit, AQuadMovedByWholePixelsGivesSdlsPixels) {
+    ASSERT_NO_FATAL_FAILURE(StartWithPictures());
     kit::Video& v = kit::GetVideo();
     auto draw = [&](int dx, int dy) {
         SetBlendState(0, 0);
-        EXPECT_EQ(DrawImageStretched(0, 0, kWidth, kHeight, background, 0), 0);
+        EXPECT_EQ(DrawImageStretched(0, 0, kWidth, kHeight, background_, 0), 0);
         SetBlendState(1, 128);
         // Mirrored, at the picture's own size, as the lower scan line's trail is drawn.
-        EXPECT_EQ(DrawImageQuad(57 + dx, 20 + dy, 20 + dx, 20 + dy, 20 + dx, 43 + dy, 57 + dx, 43 + dy, picture, 1), 0);
+        EXPECT_EQ(DrawImageQuad(57 + dx, 20 + dy, 20 + dx, 20 + dy, 20 + dx, 43 + dy, 57 + dx, 43 + dy, picture_, 1),
+                  0);
         SetBlendState(0, 0);
         return Frame();
     };
