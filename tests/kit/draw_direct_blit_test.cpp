@@ -26,8 +26,8 @@ struct Place {
 
 const Place kPlaces[] = {
     {"Inside", 30, 20, true},
-    {"OffLeftAndTop", -11, -7, true},
-    {"OffRightAndBottom", kWidth - 20, kHeight - 9, true},
+    {"OffTopLeft", -11, -7, true},
+    {"OffBottomRight", kWidth - 20, kHeight - 9, true},
     {"AtTheCorner", 0, 0, true},
     {"EntirelyOff", kWidth + 3, 10, false},
 };
@@ -43,8 +43,8 @@ void PrintTo(const Place& p, std::ostream* os) { *os << p.name; }
 void PrintTo(const Blending& b, std::ostream* os) { *os << b.name; }
 
 const Blending kBlendings[] = {
-    {"PerPixelAlpha", 0, 255, 1}, {"Copy", 0, 255, 0},      {"Opacity128", 1, 128, 1},
-    {"Opacity77", 1, 77, 1},      {"OpacityNone", 1, 0, 1}, {"OpacityFull", 1, 255, 1},
+    {"Alpha", 0, 255, 1},    {"Copy", 0, 255, 0},   {"Opacity128", 1, 128, 1},
+    {"Opacity77", 1, 77, 1}, {"Opacity0", 1, 0, 1}, {"Opacity255", 1, 255, 1},
 };
 
 class DirectBlitTest : public HeadlessKit, public ::testing::WithParamInterface<std::tuple<Place, Blending, bool>> {
@@ -90,7 +90,7 @@ INSTANTIATE_TEST_SUITE_P(Draws, DirectBlitTest,
                                             ::testing::Bool()),
                          [](const auto& info) {
                              return std::string(std::get<0>(info.param).name) + std::get<1>(info.param).name +
-                                    (std::get<2>(info.param) ? "Opaque" : "Translucent");
+                                    (std::get<2>(info.param) ? "Opaque" : "Clear");
                          });
 
 // Drawing to the visible buffer and reading it back after a present both see the kit's own

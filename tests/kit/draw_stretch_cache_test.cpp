@@ -206,7 +206,7 @@ TEST_F(MovieStretchTest, EachDrawShowsTheCurrentFrameAsAFreshStretchDoes) {
     }
 }
 
-TEST_F(MovieStretchTest, AMovieThatCannotTellItsFramesApartIsStretchedOnEveryDraw) {
+TEST_F(MovieStretchTest, AMovieWithoutFrameNumbersIsStretchedOnEveryDraw) {
     movie_->numbered = false;
     ShowFrame(1);
     Drawn(handle_);

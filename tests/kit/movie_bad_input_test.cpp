@@ -50,7 +50,7 @@ const BrokenMovie kBroken[] = {
 
 class BrokenMovieFile : public ::testing::TestWithParam<BrokenMovie> {};
 
-TEST_P(BrokenMovieFile, FailsWithALogLineOrEnds) {
+TEST_P(BrokenMovieFile, FailsLoggedOrEnds) {
     const BrokenMovie& c = GetParam();
     TempDir dir;
     std::string path = dir.Write(std::string(c.name) + ".mov", c.make());

@@ -52,7 +52,7 @@ TEST_P(OddSizeMovie, ConvertsInBoundsReopened) {
 }
 
 // Each decoder on its own: bytes after the buffer a frame is given stay untouched.
-TEST_P(OddSizeMovie, ConversionStaysInsideTheFrameBuffer) {
+TEST_P(OddSizeMovie, ConversionStaysInTheFrameBuffer) {
     const OddMovie& c = GetParam();
     const std::string path = Media(c.file);
     std::string why;

@@ -113,7 +113,7 @@ void PrintTo(const FileCase& c, std::ostream* os) { *os << c.file; }
 
 class CompressedDecode : public ::testing::TestWithParam<FileCase> {};
 
-TEST_P(CompressedDecode, DecodesToExpectedLengthAndRate) {
+TEST_P(CompressedDecode, DecodesToLengthAndRate) {
     const FileCase& c = GetParam();
     SoundHandle h = LoadSoundFile(Media(c.file).c_str(), 3, -1);
     ASSERT_GE(h, 0);

@@ -35,7 +35,7 @@ void PrintTo(const LineCase& c, std::ostream* os) { *os << c.name; }
 
 class LineRules : public ::testing::TestWithParam<LineCase> {};
 
-TEST_P(LineRules, DeliversLinesAsWritten) {
+TEST_P(LineRules, GivesLinesAsWritten) {
     TempDir dir;
     std::string path = dir.Write("t.txt", GetParam().bytes);
     EXPECT_EQ(ReadAll(path), GetParam().expected);

@@ -153,7 +153,7 @@ TEST_F(PlayControlTest, MovieDueLaterStaysPaused) {
     EXPECT_EQ(fake::CountCalls("StartImageMovie"), 0);
 }
 
-TEST_F(PlayControlTest, StartMeasureOfOneOrLessOrAChartWithoutTempoStartsFromTheTop) {
+TEST_F(PlayControlTest, StartMeasureOneOrLessOrNoTempoStartsFromTheTop) {
     for (int m : {1, 0, -4}) {
         Tempo(0, 120, 1, 0, 0);
         playing = 0;

@@ -41,7 +41,7 @@ void PrintTo(const GeometryCase& c, std::ostream* os) { *os << c.name; }
 
 class GeometryCases : public StartupTest, public ::testing::WithParamInterface<GeometryCase> {};
 
-TEST_P(GeometryCases, FollowResolutionAndAspect) {
+TEST_P(GeometryCases, FollowResolutionAspect) {
     const GeometryCase& c = GetParam();
     if (!c.config.empty()) fake::SetFile("config.ini", c.config);
     ASSERT_EQ(InitializeApplication(), 0);

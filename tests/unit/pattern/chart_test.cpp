@@ -142,7 +142,7 @@ struct FolderCase {
 
 class ProgramFolderTest : public PatternTest, public ::testing::WithParamInterface<FolderCase> {};
 
-TEST_P(ProgramFolderTest, IsTheWorkingDirectory) {
+TEST_P(ProgramFolderTest, IsWorkingDirectory) {
     fake::SetProgramPath(GetParam().programPath);
     ResetChart();
     EXPECT_EQ(fake::CallTextsOf({"GetModuleFileNameA", "SetCurrentDirectoryA"}), GetParam().calls);

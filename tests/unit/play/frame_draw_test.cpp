@@ -92,7 +92,7 @@ struct ShownCase {
 
 class ShownMeasureTest : public FrameTest, public ::testing::WithParamInterface<ShownCase> {};
 
-TEST_P(ShownMeasureTest, HalvesShowTheOddAndTheEvenMeasure) {
+TEST_P(ShownMeasureTest, HalvesShowOddAndEvenMeasure) {
     screenMode = Play;
     currentMeasure = GetParam().measure;
     DrawFrame();

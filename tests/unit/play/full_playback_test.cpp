@@ -154,7 +154,7 @@ protected:
     static void StopPlaybackForTest() { playing = 0; }
 };
 
-TEST_P(FullPlaybackTest, EndsAtTheMaximumCombo) {
+TEST_P(FullPlaybackTest, EndsAtMaxCombo) {
     std::vector<std::string> lines = GetParam().lines;
     if (lines.empty()) lines = RandomChart(20261214);
     std::string bytes;
