@@ -222,7 +222,7 @@ LazyJpeg::~LazyJpeg() {
 
 void LazyJpeg::DropTexture() {
     if (texture_ == nullptr) return;
-    TextureChanging();
+    TextureChanging(texture_);
     SDL_DestroyTexture(texture_);
     texture_ = nullptr;
     textureDenominator_ = 0;

@@ -76,7 +76,7 @@ bool StretchOnCanvas(StretchCache& s, SDL_Texture* from) {
 bool Stretch(StretchCache& s, SDL_Texture* from) {
     SDL_Renderer* renderer = GetVideo().renderer;
     const bool canvas = HasCanvas();
-    TextureChanging();
+    if (s.texture != nullptr) TextureChanging(s.texture);
     if (s.texture == nullptr) {
         if (stretchedBytes + Bytes(s.width, s.height) > kStretchedBudgetBytes) return false;
         s.texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888,
@@ -112,7 +112,7 @@ bool Stretch(StretchCache& s, SDL_Texture* from) {
 
 void StretchCache::Drop() {
     if (texture == nullptr) return;
-    TextureChanging();
+    TextureChanging(texture);
     SDL_DestroyTexture(texture);
     stretchedBytes -= Bytes(width, height);
     texture = nullptr;
@@ -120,7 +120,7 @@ void StretchCache::Drop() {
 
 Texture::~Texture() {
     if (texture == nullptr) return;
-    TextureChanging();
+    TextureChanging(texture);
     SDL_DestroyTexture(texture);
 }
 

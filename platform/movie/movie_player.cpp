@@ -41,7 +41,7 @@ void MoviePlayer::Shutdown() {
     if (thread_.joinable()) thread_.join();
     if (audio_) GetMixer().RemoveStream(audio_.get());
     if (texture_ != nullptr) {
-        TextureChanging();
+        TextureChanging(texture_);
         SDL_DestroyTexture(texture_);
     }
     texture_ = nullptr;
@@ -201,7 +201,7 @@ SDL_Texture* MoviePlayer::FrameTexture(SDL_Renderer* renderer) {
     queue_.DropReplaced(now);
     const VideoFrame* f = queue_.Front();
     if (f != nullptr && f->id != uploadedId_ && (f->startMs <= now || !shownSinceSeek_)) {
-        TextureChanging();
+        TextureChanging(texture_);
         SDL_UpdateTexture(texture_, nullptr, f->bgra.data(), FramePitch(width_));
         uploadedId_ = f->id;
         shownSinceSeek_ = true;

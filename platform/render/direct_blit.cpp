@@ -7,6 +7,7 @@
 
 #include "platform/core/kit_state.h"
 #include "platform/render/canvas.h"
+#include "platform/render/geometry_blend.h"
 #include "platform/render/pixel_blend.h"
 #include "platform/render/row_bands.h"
 
@@ -60,7 +61,6 @@ struct Reuse {
 
 Reuse reuse;
 bool reuseOn = true;
-unsigned long long textureGeneration = 0;
 
 bool OpensWithWholeLayer(const Queue& q) {
     const Video& v = GetVideo();
@@ -149,17 +149,33 @@ void Keep() {
     }
     CopyRows(reuse.pixels, queue.target, queue.top, queue.bottom, queue.pitch);
     reuse.ops = queue.ops;
-    reuse.generation = textureGeneration;
 }
 
 }  // namespace
 
-void TextureChanging() {
+void TextureChanging(SDL_Texture* texture) {
     FlushDirectDraws();
-    ++textureGeneration;
+    ForgetSamplesOf(texture);
+    if (reuse.ops.empty()) return;
+    // The texture's memory, which the kept draws may read; unknown memory may be any.
+    void* pixels = nullptr;
+    int pitch = 0;
+    int h = 0;
+    if (texture == nullptr || SDL_QueryTexture(texture, nullptr, nullptr, nullptr, &h) != 0 ||
+        SDL_LockTexture(texture, nullptr, &pixels, &pitch) != 0) {
+        reuse.ops.clear();
+        return;
+    }
+    SDL_UnlockTexture(texture);
+    const auto* begin = static_cast<const std::uint32_t*>(pixels);
+    const std::uint32_t* end = begin + static_cast<std::ptrdiff_t>(pitch / 4) * h;
+    for (const Op& op : reuse.ops) {
+        if (op.source != nullptr && op.source >= begin && op.source < end) {
+            reuse.ops.clear();
+            return;
+        }
+    }
 }
-
-unsigned long long TextureGeneration() { return textureGeneration; }
 
 long ReusedLayers() { return reuse.hits; }
 void SetLayerReuse(bool enabled) { reuseOn = enabled; }
@@ -174,7 +190,7 @@ void FlushDirectDraws() {
     if (queue.ops.empty()) return;
     const bool whole = OpensWithWholeLayer(queue);
     const int rows = queue.bottom - queue.top;
-    if (whole && reuseOn && reuse.generation == textureGeneration && reuse.ops == queue.ops) {
+    if (whole && reuseOn && !reuse.ops.empty() && reuse.ops == queue.ops) {
         CopyRows(queue.target, reuse.pixels, queue.top, queue.bottom, queue.pitch);
         ++reuse.hits;
         queue.ops.clear();

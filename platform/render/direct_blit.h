@@ -22,11 +22,9 @@ bool FillUnblended(const SDL_Rect& area, std::uint32_t argb);
 // Draws what is queued. Called before SDL draws or reads the target, before the buffers
 // trade places, and before a texture a queued draw reads from changes or goes.
 void FlushDirectDraws();
-// Draws what is queued before the pixels of a texture change or the texture goes: queued
-// draws may read it, and kept layers drawn from it are stale.
-void TextureChanging();
-// Counts those changes: what is kept from a texture is good while this stays the same.
-unsigned long long TextureGeneration();
+// Draws what is queued before the pixels of `texture` change or the texture goes: queued
+// draws may read it, and what was kept of draws from it is stale.
+void TextureChanging(SDL_Texture* texture);
 // Forgets what is queued and kept (the canvas is going).
 void DropDirectDraws();
 

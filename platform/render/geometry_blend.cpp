@@ -15,7 +15,6 @@
 
 #include "platform/core/kit_state.h"
 #include "platform/render/canvas.h"
-#include "platform/render/direct_blit.h"
 #include "platform/render/plain_texture.h"
 #include "platform/render/row_bands.h"
 
@@ -105,7 +104,6 @@ void BlendRow(const std::uint32_t* src, std::uint32_t* dst, std::size_t count, s
 // kept, until the picture's texture changes.
 struct Sample {
     SDL_Texture* texture;
-    unsigned long long generation;
     SDL_ScaleMode mode;
     int w;
     int h;
@@ -131,8 +129,8 @@ std::size_t nextSample = 0;
 
 Sample* FindSample(const Sample& key) {
     for (Sample& s : samples) {
-        if (s.texture == key.texture && s.generation == key.generation && s.mode == key.mode && s.w == key.w &&
-            s.h == key.h && s.indices == key.indices && SameVertices(s.moved, key.moved)) {
+        if (s.texture == key.texture && s.mode == key.mode && s.w == key.w && s.h == key.h &&
+            s.indices == key.indices && SameVertices(s.moved, key.moved)) {
             return &s;
         }
     }
@@ -151,6 +149,12 @@ Sample* Keep(Sample&& sample) {
 }
 
 }  // namespace
+
+void ForgetSamplesOf(SDL_Texture* texture) {
+    for (Sample& s : samples) {
+        if (texture == nullptr || s.texture == texture) s.texture = nullptr;
+    }
+}
 
 bool BlendGeometryInSoftware(SDL_Texture* texture, const SDL_Vertex* vertices, int vertexCount, const int* indices,
                              int indexCount, Uint8 opacity) {
@@ -190,7 +194,7 @@ bool BlendGeometryInSoftware(SDL_Texture* texture, const SDL_Vertex* vertices, i
     SDL_Rect onTarget{left, top, w, h};
     SDL_ScaleMode mode = SDL_ScaleModeNearest;
     SDL_GetTextureScaleMode(texture, &mode);
-    Sample key{texture, TextureGeneration(), mode, w, h, moved, std::vector<int>(indices, indices + indexCount), {}};
+    Sample key{texture, mode, w, h, moved, std::vector<int>(indices, indices + indexCount), {}};
     Sample* kept = FindSample(key);
     if (kept == nullptr) {
         key.pixels.resize(static_cast<std::size_t>(w) * h);

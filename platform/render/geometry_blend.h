@@ -13,4 +13,7 @@ namespace kit {
 bool BlendGeometryInSoftware(SDL_Texture* texture, const SDL_Vertex* vertices, int vertexCount, const int* indices,
                              int indexCount, Uint8 opacity);
 
+// Forgets what was kept of draws from `texture`, whose pixels change; null: of every texture.
+void ForgetSamplesOf(SDL_Texture* texture);
+
 }  // namespace kit
