@@ -261,11 +261,11 @@ int InitializePlatform() {
         SDL_RenderSetLogicalSize(v.renderer, w, h);
         v.backBuffer = kit::MakeTarget(v.renderer, w, h);
         v.visible = kit::MakeTarget(v.renderer, w, h);
-    }
-    if (!kit::HasCanvas() && (v.backBuffer == nullptr || v.visible == nullptr)) {
-        kit::Log("Frame buffers could not be created: %s", SDL_GetError());
-        kit::TearDown();
-        return -1;
+        if (v.backBuffer == nullptr || v.visible == nullptr) {
+            kit::Log("Frame buffers could not be created: %s", SDL_GetError());
+            kit::TearDown();
+            return -1;
+        }
     }
     v.target = BackBufferTarget;
     kit::BindCurrentTarget();

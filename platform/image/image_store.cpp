@@ -71,8 +71,9 @@ bool StretchOnCanvas(StretchCache& s, SDL_Texture* from) {
 }
 
 // Stretches `from` into the cache's texture, made when missing; false when that fails. With
-// a canvas the stretch is drawn on the scratch target and read into a picture texture, which
-// the kit can then copy and blend itself.
+// a canvas the texture is a picture texture, which the kit can copy and blend itself: the kit
+// stretches into it with nearest pixels, and a smooth stretch is drawn by SDL on the scratch
+// target and read into it.
 bool Stretch(StretchCache& s, SDL_Texture* from) {
     SDL_Renderer* renderer = GetVideo().renderer;
     const bool canvas = HasCanvas();

@@ -48,25 +48,24 @@ long done = 0;
 // Frames often open with the same layers as the frame before (a background or a movie frame
 // shown again, the base picture over it): when the queue starts with a layer that hides the
 // whole target, its result depends on nothing but the queued draws and their pictures, so a
-// copy of it is kept and laid down again instead of drawing them anew. Any change to a
-// picture's texture makes the copy stale.
+// copy of it is kept and laid down again instead of drawing them anew. A change to a texture
+// the kept draws read makes the copy stale.
 struct Reuse {
     std::vector<Op> ops;   // the draws the copy holds; empty when there is none
     std::vector<Op> seen;  // the last opening layers drawn, kept or not
     std::uint32_t* pixels = nullptr;
     std::size_t capacity = 0;
-    unsigned long long generation = 0;
     long hits = 0;
 };
 
 Reuse reuse;
 bool reuseOn = true;
 
-bool OpensWithWholeLayer(const Queue& q) {
+// An opaque layer over the whole target: what was drawn under it does not show.
+bool HidesWholeTarget(const Op& op) {
     const Video& v = GetVideo();
-    const Op& first = q.ops.front();
-    return (first.kind == Op::Kind::Fill || first.kind == Op::Kind::Copy) && first.area.x == 0 && first.area.y == 0 &&
-           first.area.w == v.width && first.area.h == v.height;
+    return (op.kind == Op::Kind::Fill || op.kind == Op::Kind::Copy) && op.area.x == 0 && op.area.y == 0 &&
+           op.area.w == v.width && op.area.h == v.height;
 }
 
 // Copies whole rows [top, bottom) between buffers of the target's size, band by band.
@@ -115,11 +114,8 @@ void Append(const Op& op) {
     int pitch = 0;
     std::uint32_t* target = CurrentTargetPixels(&pitch);
     if (queue.target != target) FlushDirectDraws();
-    const Video& v = GetVideo();
-    // What an opaque layer over the whole target hides need not be drawn at all.
-    bool hidesAll = (op.kind == Op::Kind::Fill || op.kind == Op::Kind::Copy) && op.area.x == 0 && op.area.y == 0 &&
-                    op.area.w == v.width && op.area.h == v.height;
-    if (hidesAll || queue.ops.empty()) {
+    // What a layer over the whole target hides need not be drawn at all.
+    if (HidesWholeTarget(op) || queue.ops.empty()) {
         queue.ops.clear();
         queue.pixels = 0;
         queue.top = op.area.y;
@@ -188,7 +184,7 @@ long DirectBlitsDone() { return done; }
 
 void FlushDirectDraws() {
     if (queue.ops.empty()) return;
-    const bool whole = OpensWithWholeLayer(queue);
+    const bool whole = HidesWholeTarget(queue.ops.front());
     const int rows = queue.bottom - queue.top;
     if (whole && reuseOn && !reuse.ops.empty() && reuse.ops == queue.ops) {
         CopyRows(queue.target, reuse.pixels, queue.top, queue.bottom, queue.pitch);

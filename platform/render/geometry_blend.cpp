@@ -212,8 +212,6 @@ bool BlendGeometryInSoftware(SDL_Texture* texture, const SDL_Vertex* vertices, i
         kept = Keep(std::move(key));
     }
     const std::vector<std::uint32_t>& sampled = kept->pixels;
-    static std::vector<std::uint32_t> under;
-    under.resize(sampled.size());
     int pitch = 0;
     if (std::uint32_t* frame = TargetPixels(&pitch)) {
         ForRowBands(h, static_cast<std::size_t>(w), [&](int first, int end) {
@@ -225,6 +223,8 @@ bool BlendGeometryInSoftware(SDL_Texture* texture, const SDL_Vertex* vertices, i
         });
         return true;
     }
+    static std::vector<std::uint32_t> under;
+    under.resize(sampled.size());
     if (SDL_RenderReadPixels(r, &onTarget, SDL_PIXELFORMAT_ARGB8888, under.data(), w * 4) != 0) return false;
     BlendRow(sampled.data(), under.data(), under.size(), opacity);
     // The blended area goes back as a plain copy.
