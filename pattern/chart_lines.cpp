@@ -18,12 +18,18 @@ void AddNoteLine(const std::string& value) {
     AddNoteLine(value, searchFrom);
 }
 
-void AddNoteLine(const std::string& value, int& searchFrom) {
-    if (value.size() <= kSequenceStart + 1) return;  // one character would divide by zero
-    int measure = ReadInteger(value.substr(0, 3));
+bool NoteLinePlaceOf(const std::string& value, int& measure, int& lane) {
+    if (value.size() <= kSequenceStart + 1) return false;  // one character would divide by zero
+    measure = ReadInteger(value.substr(0, 3));
     char laneByte = value[kLaneByte];
-    int lane = laneByte >= '0' && laneByte <= '9' ? laneByte - '0' : 0;
-    if (lane < 1 || lane > 4) return;
+    lane = laneByte >= '0' && laneByte <= '9' ? laneByte - '0' : 0;
+    return lane >= 1 && lane <= 4;
+}
+
+void AddNoteLine(const std::string& value, int& searchFrom) {
+    int measure = 0;
+    int lane = 0;
+    if (!NoteLinePlaceOf(value, measure, lane)) return;
 
     int division = static_cast<int>(value.size() - kSequenceStart);
     int step = kTicksPerMeasure / (division - 1);

@@ -11,6 +11,9 @@ void AddNoteLine(const std::string& value);
 // reader that starts it at 0 and frees no slot meanwhile gets the same slots as the plain search.
 void AddNoteLine(const std::string& value, int& searchFrom);
 
+// The measure and lane of a note line that AddNoteLine reads; false for a line it ignores.
+bool NoteLinePlaceOf(const std::string& value, int& measure, int& lane);
+
 // One tempo change: "measure:bpm:field". A line that finds the table full is ignored.
 void AddTempoLine(const std::string& value);
 

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "pattern/span_pairs.h"
+
 namespace {
 
 // Far beyond any real chart, yet safe to add up 2000 times in 64 bits.
@@ -13,29 +15,6 @@ constexpr double kStepLimit = 1e15;
 int ClampToInt(long long value) { return static_cast<int>(std::clamp<long long>(value, INT_MIN, INT_MAX)); }
 
 char KindOf(const Note& note) { return note.kind.size() == 1 ? note.kind[0] : '\0'; }
-
-bool IsSingleNote(char kind) { return kind != '\0' && std::strchr("14567abcdefzABCDEFZ", kind) != nullptr; }
-
-// The first note at or after `from`, to the pool's end, whose kind is one of `ends`.
-const Note* FindSpanEnd(int from, char endA, char endB) {
-    for (int j = from; j < kNoteCount; ++j) {
-        char kind = KindOf(notes[j]);
-        if (kind == endA || kind == endB) return &notes[j];
-    }
-    return nullptr;
-}
-
-long long DragSteps(int startSlot, double measureScale) {
-    const Note& start = notes[startSlot];
-    for (int j = 0; j < kNoteCount && !IsFreeNote(notes[j]); ++j) {
-        Note& end = notes[j];
-        if (KindOf(end) != 'g' || end.paired != 0 || end.measure != start.measure) continue;
-        if (!DragEndPasses(start, end)) continue;
-        end.paired = 1;
-        return std::max<long long>(StepIndex(end, measureScale) - StepIndex(start, measureScale) - 3, 2);
-    }
-    return 0;
-}
 
 }  // namespace
 
@@ -73,32 +52,19 @@ int ScoreForCombo(int combo) {
 }
 
 void ComputeChartTotals() {
-    double measureScale = UsableMeasureScale(chartInfo.measureScale);
+    const double measureScale = UsableMeasureScale(chartInfo.measureScale);
+    static SpanPairs pairs;
+    PairSpans(pairs);
     long long combo = 0;
-
-    for (int i = 0; i < kNoteCount && !IsFreeNote(notes[i]); ++i) notes[i].paired = 0;
-
     for (int i = 0; i < kNoteCount; ++i) {
         const Note& note = notes[i];
-        char kind = KindOf(note);
-        if (IsSingleNote(kind)) {
-            combo += 1;
-        } else if (kind == '2' || kind == 'X') {
-            const Note* end = FindSpanEnd(i, '3', 'x');
-            if (end == nullptr) continue;
-            combo += StepIndex(*end, measureScale) - StepIndex(note, measureScale) + 1;
-            // The resume at the next line's first character counts this step again.
-            if (KindOf(*end) == 'x' && end->position == end->division) combo -= 1;
-        } else if (kind == 'R' || kind == 'S') {
-            const Note* end = FindSpanEnd(i, 's', '6');
-            if (end == nullptr) continue;
-            combo += StepIndex(*end, measureScale) - StepIndex(note, measureScale) + 1;
-            if (KindOf(*end) == '6') combo -= 1;  // the "6" counts its own step as a single note
-        } else if (kind == 'G') {
-            combo += DragSteps(i, measureScale);
-        }
+        const char kind = KindOf(note);
+        if (IsSingleKind(kind)) combo += 1;
+        if (pairs.end[i] >= 0) combo += SpanSteps(note, notes[pairs.end[i]], measureScale);
     }
-
+    for (int i = 0; i < kNoteCount && !IsFreeNote(notes[i]); ++i) {
+        notes[i].paired = IsKind(notes[i], 'g') && pairs.firstStart[i] >= 0 ? 1 : 0;
+    }
     chartInfo.maxCombo = ClampToInt(combo);
     chartInfo.maxScore = ScoreForCombo(chartInfo.maxCombo);
 }

@@ -1,10 +1,13 @@
 #include "pattern/pattern_load.h"
 
 #include <functional>
+#include <set>
+#include <vector>
 
 #include "common/media.h"
 #include "pattern/chart.h"
 #include "pattern/chart_lines.h"
+#include "pattern/chart_report.h"
 #include "pattern/chart_totals.h"
 #include "pattern/pattern_line.h"
 #include "pattern/tempo_map.h"
@@ -15,9 +18,24 @@ const char kPatternFolder[] = "./patterns/";
 const char kNullPicture[] = "_graphic/_null.png";
 const char kDefaultHeader[] = "_graphic/header.png";
 
-// Acts on the keys that both loaders share; false for any other key. `noteSearch` carries the
-// free-slot search from one note line to the next: no slot is freed while a file is read.
-bool ApplyDataKey(const std::string& key, const std::string& value, int& noteSearch) {
+// What one read of a file carries from line to line: the free-slot search (no slot is freed
+// while a file is read), and the lanes and measures that note lines filled.
+struct ChartReading {
+    int noteSearch = 0;
+    std::set<NoteLinePlace> filled;
+    std::vector<NoteLinePlace> repeated;
+
+    void AddNotes(const std::string& value) {
+        NoteLinePlace place;
+        if (NoteLinePlaceOf(value, place.first, place.second) && !filled.insert(place).second) {
+            repeated.push_back(place);
+        }
+        AddNoteLine(value, noteSearch);
+    }
+};
+
+// Acts on the keys that both loaders share; false for any other key.
+bool ApplyDataKey(const std::string& key, const std::string& value, ChartReading& reading) {
     if (key == "title") {
         chartInfo.title = value;
     } else if (key == "artist") {
@@ -39,7 +57,7 @@ bool ApplyDataKey(const std::string& key, const std::string& value, int& noteSea
     } else if (key == "bpm") {
         SetStartTempo(ReadNumber(value));
     } else if (key == "p") {
-        AddNoteLine(value, noteSearch);
+        reading.AddNotes(value);
     } else if (key == "b") {
         AddTempoLine(value);
     } else {
@@ -52,15 +70,16 @@ using MediaKeyHandler = std::function<bool(const std::string& key, const std::st
 
 // The line loop and the end steps of both loaders; media keys go to `media` when there is one.
 bool ReadChart(const std::string& path, const MediaKeyHandler& media) {
-    int noteSearch = 0;
-    const bool opened = ReadPatternLines(path, [&media, &noteSearch](const std::string& key, const std::string& value) {
-        if (!ApplyDataKey(key, value, noteSearch) && media) media(key, value);
+    ChartReading reading;
+    const bool opened = ReadPatternLines(path, [&media, &reading](const std::string& key, const std::string& value) {
+        if (!ApplyDataKey(key, value, reading) && media) media(key, value);
     });
     chartInfo.bpm = tempoTable[0].bpm;
     // Applied only now that the whole file is read; an unusable scale would stall the clock.
     chartInfo.measureScale = UsableMeasureScale(chartInfo.measureScale);
     ComputeChartTotals();
     BuildTempoMap();
+    if (opened) ReportChartFaults(path, reading.repeated);
     return opened;
 }
 

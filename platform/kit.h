@@ -27,6 +27,7 @@ struct KitRect {
 
 // ---- Window, start-up settings and message pump --------------------------------------------
 int SetLogFileEnabled(int enabled);     // 1: the kit writes "Log.txt" in the working directory
+int WriteLogLine(const char* text);     // one line of the program's own into that log; -1 for null
 int SetRunWhileInactive(int enabled);   // 0: calls wait while the window is inactive
 int ChangeWindowMode(int windowed);     // 1 window, 0 full screen (recorded before start-up)
 int SetWindowTitle(const char* title);  // the main window's title

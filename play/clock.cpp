@@ -5,6 +5,7 @@
 #include "common/play_records.h"
 #include "pattern/chart.h"
 #include "platform/kit.h"
+#include "play/background_spans.h"
 #include "play/graphics.h"
 #include "play/note_links.h"
 
@@ -71,17 +72,21 @@ void UpdateClock() {
 }
 
 void RewindNotes() {
-    for (Note& note : notes) {
+    const NoteLinks& links = CurrentNoteLinks();
+    for (int i = 0; i < kNoteCount; ++i) {
+        Note& note = notes[i];
         note.reached = 0;
         note.spanHandled = 0;
         note.visible = 1;
         if (IsKind(note, '3') || IsKind(note, 'X') || IsKind(note, 'x') || IsKind(note, 's') || IsKind(note, 'g')) {
             note.reached = 1;
         }
+        // A repeat end that closes a long repeat resume gives no clap, flash or step of its own,
+        // however the frames fall around its resume (the drawing marks it as well).
+        if (links.spans.closedResume[i] >= 0) note.reached = 1;
     }
     DeactivateAllSpans();
-    CurrentNoteLinks();  // built for this chart before its pairings are forgotten
-    ForgetReachPairings();
+    ClearBackgroundSpans();
 }
 
 void ResetClockGlobals() {

@@ -27,7 +27,6 @@ NoteKey KeyOf(const Note& note) {
 NoteKey builtFor[kNoteCount];
 bool built = false;
 NoteLinks links;
-bool reachTaken[kNoteCount];
 
 int UsedCount() {
     int n = 0;
@@ -39,8 +38,6 @@ void FillNext(int* next, bool (*matches)(char)) {
     next[kNoteCount] = kNoteCount;
     for (int j = kNoteCount - 1; j >= 0; --j) next[j] = matches(KindOf(notes[j])) ? j : next[j + 1];
 }
-
-bool IsSpanEndKind(char kind) { return kind == '3' || kind == 'x' || kind == '6' || kind == 's'; }
 
 // Each used drag start, in pool order, takes the first drag end of its measure, in pool order,
 // that `fits` it and that no earlier start took.
@@ -78,18 +75,14 @@ void Build() {
     FillNext(links.nextLongResume, [](char k) { return k == 'S'; });
     FillNext(links.nextResumeEnd, [](char k) { return k == '6' || k == 's'; });
 
-    // Backwards: the next end of each lane and measure, the next hold end of each lane.
-    std::map<std::pair<int, int>, int> nextEndAt;
+    // Backwards: the next hold end of each lane.
     std::map<int, int> nextHoldEndIn;
     int nextBreak = -1;
     for (int j = kNoteCount - 1; j >= 0; --j) {
         const Note& note = notes[j];
         const char kind = KindOf(note);
-        if (IsSpanEndKind(kind)) nextEndAt[{note.lane, note.measure}] = j;
         if (kind == '3') nextHoldEndIn[note.lane] = j;
         if (kind == 'x') nextBreak = j;
-        const auto end = nextEndAt.find({note.lane, note.measure});
-        links.spanEnd[j] = end == nextEndAt.end() ? -1 : end->second;
         const auto hold = nextHoldEndIn.find(note.lane);
         int holdEnd = hold == nextHoldEndIn.end() ? -1 : hold->second;
         if (nextBreak >= 0 && (holdEnd < 0 || nextBreak < holdEnd)) holdEnd = nextBreak;
@@ -110,8 +103,7 @@ void Build() {
     }
 
     PairDrags(links.drawPartner, [](const Note& start, const Note& end) { return end.tick >= start.tick; });
-    PairDrags(links.totalsPartner, DragEndPasses);
-    ForgetReachPairings();
+    PairSpans(links.spans);
 }
 
 }  // namespace
@@ -125,16 +117,4 @@ const NoteLinks& CurrentNoteLinks() {
         built = true;
     }
     return links;
-}
-
-void ForgetReachPairings() {
-    for (bool& taken : reachTaken) taken = false;
-}
-
-int TakeReachPartner(const NoteLinks& table, int start) {
-    const int end = table.totalsPartner[start];
-    if (end < 0 || reachTaken[end] || notes[end].spanHandled) return -1;
-    reachTaken[end] = true;
-    notes[end].paired = 1;
-    return end;
 }

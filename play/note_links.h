@@ -7,11 +7,9 @@
 #include <vector>
 
 #include "pattern/chart.h"
+#include "pattern/span_pairs.h"
 
 struct NoteLinks {
-    // First hold end, hold break, repeat end or long repeat break at or after the note, in its
-    // lane and measure; -1 when none.
-    int spanEnd[kNoteCount];
     // First hold end in the note's lane or hold break in any lane at or after the note; -1.
     int holdEnd[kNoteCount];
     // The first note of a kind at or after slot j (index kNoteCount when none); sized one more
@@ -27,17 +25,9 @@ struct NoteLinks {
     // The drag end the drawing pairs with each drag start: the first one of the start's measure,
     // in pool order, at or after the start's tick and not taken by an earlier start; -1.
     int drawPartner[kNoteCount];
-    // The drag end each drag start pairs with in the chart's totals: the first one of its
-    // measure, in pool order, that passes the totals' position test and that no earlier start
-    // has taken; -1.
-    int totalsPartner[kNoteCount];
+    // The ends of the spans, as the chart's totals pair them; the playback plays these.
+    SpanPairs spans;
 };
 
 // The links of the pool as it is now.
 const NoteLinks& CurrentNoteLinks();
-
-// The drag end that a drag start takes in the reached-note pass: its partner in the totals,
-// when the scan line has not passed it and no start of this playback has taken it; it is marked
-// taken (and `paired`). -1 when none. ForgetReachPairings starts a playback.
-void ForgetReachPairings();
-int TakeReachPartner(const NoteLinks& links, int start);

@@ -3,6 +3,7 @@
 #include "common/app_state.h"
 #include "pattern/chart.h"
 #include "platform/kit.h"
+#include "play/background_spans.h"
 #include "play/graphics.h"
 #include "play/hud.h"
 #include "play/note_layout.h"
@@ -35,4 +36,7 @@ void DrawPlayView() {
     DrawStatusLine();
 }
 
-void ResetPlayViewGlobals() { frameParity = lastMovieTime = upperMeasure = lowerMeasure = 0; }
+void ResetPlayViewGlobals() {
+    frameParity = lastMovieTime = upperMeasure = lowerMeasure = 0;
+    ClearBackgroundSpans();
+}

@@ -8,7 +8,9 @@
 #include "common/play_records.h"
 #include "pattern/chart.h"
 #include "pattern/chart_totals.h"
+#include "pattern/span_pairs.h"
 #include "platform/kit.h"
+#include "play/background_spans.h"
 #include "play/clock.h"
 #include "play/graphics.h"
 #include "play/note_layout.h"
@@ -19,13 +21,18 @@ namespace {
 double Now() { return GetMillisecondClock(0); }
 
 bool IsSpanEnd(char kind) { return kind == '3' || kind == 'x' || kind == '6' || kind == 's'; }
-bool IsSpanStart(char kind) { return kind == '2' || kind == 'X' || kind == 'R' || kind == 'S'; }
+bool IsHoldOrLongStart(char kind) { return kind == '2' || kind == 'X' || kind == 'R' || kind == 'S'; }
 
-// The halves as this pass judges them: a note at the end of its line stands at the start of
-// the next measure, so it is judged two measures back.
+FlashObserver flashObserver = nullptr;
+
+// A note is judged with the halves on show when the scan line reaches it on time, however late
+// the frame comes: a note at the end of its line stands at the start of the next measure, and
+// is judged two measures back from there.
 HalfMeasures ReachHalves(const Note& note) {
-    const int m = note.position == note.division ? currentMeasure - 2 : currentMeasure;
-    return IsOddMeasure(currentMeasure) ? HalfMeasures{m, m + 1} : HalfMeasures{m + 1, m};
+    const bool atLineEnd = note.position == note.division;
+    const int shown = atLineEnd ? note.measure + 1 : note.measure;
+    const int m = atLineEnd ? shown - 2 : shown;
+    return IsOddMeasure(shown) ? HalfMeasures{m, m + 1} : HalfMeasures{m + 1, m};
 }
 
 int ReachHalf(const Note& note) { return HalfOf(note.measure, ReachHalves(note)); }
@@ -33,31 +40,39 @@ int ReachHalf(const Note& note) { return HalfOf(note.measure, ReachHalves(note))
 double PointX(const Note& note, int half) { return NoteX(half, note.division, note.position); }
 double PointY(const Note& note, int half) { return RowY(half, note.lane + RowOffset(KindOf(note))); }
 
-// Steps are counted on the grid of the chart's totals, so that a whole playback ends at the
-// maximum combo the header shows: `total` is what the totals give the span, less the first
-// reaches of its start and end, which count on their own; the result is the span's `limit`.
-// A span shorter than those two reaches (a start and end on one step) takes the start's step:
-// `startCounts` is cleared then.
-int LimitFor(long long total, const Note& start, const Note& end, bool& startCounts) {
-    long long steps = total - (start.reached ? 0 : 1) - (end.reached ? 0 : 1);
-    startCounts = true;
-    if (steps < 0 && !start.reached) {
-        startCounts = false;
-        steps += 1;
-    }
-    if (steps - 1 > kMaxSpanSteps) return kMaxSpanSteps;
-    return steps < 0 ? -1 : static_cast<int>(steps - 1);
+// What a span start with an end yields: its own first reach, when that is a step, and `limit` + 1
+// steps of its span, together the steps the chart's totals give the span. A hold resume is
+// marked reached before playback, so it has no first reach; a span that the totals give no step
+// (a long repeat whose repeat end lies on its start's step) takes the start's step too.
+struct SpanBudget {
+    bool startCounts;
+    int limit;
+};
+
+SpanBudget BudgetOf(int i, const NoteLinks& links) {
+    const Note& start = notes[i];
+    const int e = links.spans.end[i];
+    long long steps = SpanSteps(start, notes[e], UsableMeasureScale(chartInfo.measureScale));
+    // The repeat end that closes a long repeat resume gives no step of its own: the resume's span
+    // counts it.
+    if (links.spans.closedResume[e] == i) steps += 1;
+    SpanBudget budget{!IsKind(start, 'X') && steps > 0, -1};
+    if (budget.startCounts) steps -= 1;
+    budget.limit = steps - 1 > kMaxSpanSteps ? kMaxSpanSteps : static_cast<int>(steps - 1);
+    return budget;
 }
 
-long long GridStep(const Note& note) { return StepIndex(note, UsableMeasureScale(chartInfo.measureScale)); }
+void CountStep() {
+    comboState.count += 1;
+    comboState.timer = 60;
+    comboState.lastTime = Now();
+}
 
 // The steps of an ending span that the drawing has not counted yet.
 void CountRemainingSteps(int& counter, int limit) {
     while (counter <= limit) {
-        comboState.count += 1;
-        comboState.timer = 60;
+        CountStep();
         counter += 1;
-        comboState.lastTime = Now();
     }
 }
 
@@ -66,45 +81,36 @@ LaneHoldState* LaneStateOf(const Note& note, int half) {
     return half == kUpperHalf ? &upperLaneHolds[note.lane - 1] : &lowerLaneHolds[note.lane - 1];
 }
 
-void EndState(LaneHoldState& state) {
-    state.active = 0;
-    CountRemainingSteps(state.counter, state.limit);
-}
-
-// Only a running span has steps left: a state that ended, or was left over from an earlier
-// playback (or never opened), counts nothing. Besides the state of the note's lane in the half
-// it is judged in, the span that this note closes ends wherever it runs: an end at the last
-// character of a line can fall in neither half.
+// Every running span that ends at note i ends, wherever it runs; a span that ends elsewhere
+// runs on, so that no span stops before its end or runs past it.
 void EndSpan(int i) {
     Note& note = notes[i];
-    LaneHoldState* state = LaneStateOf(note, ReachHalf(note));
-    if (state != nullptr && state->active) EndState(*state);
-    if (note.lane >= 1 && note.lane <= kLaneCount) {
-        for (LaneHoldState* own : {&upperLaneHolds[note.lane - 1], &lowerLaneHolds[note.lane - 1]}) {
-            if (own->active && own->endIndex == i) EndState(*own);
+    for (int lane = 0; lane < kLaneCount; ++lane) {
+        for (LaneHoldState* state : {&upperLaneHolds[lane], &lowerLaneHolds[lane]}) {
+            if (!state->active || state->endIndex != i) continue;
+            state->active = 0;
+            CountRemainingSteps(state->counter, state->limit);
         }
     }
+    EndBackgroundSpans(i);
     note.spanHandled = 1;
     if (optDeleteObject) note.visible = 0;
 }
 
-// Opens the span of a hold or long repeat start. A start without an end in its lane and measure
-// opens nothing: it ends where it starts, so it neither flashes nor counts, as in the totals.
-// Returns whether the start's first reach is a combo step of its own.
+// Opens the span of a hold or long repeat start with the end the chart's totals pair it with.
+// A start without an end opens nothing: it neither flashes nor counts, as in the totals. An end
+// reached already (it lies before its start in time, or earlier in this pass) closes the span at
+// once. Returns whether the start's first reach is a combo step of its own.
 bool StartSpan(int i, const NoteLinks& links) {
     Note& note = notes[i];
     note.spanHandled = 1;
-    const int e = links.spanEnd[i];
+    const int e = links.spans.end[i];
     if (e < 0) return false;
     const char kind = KindOf(note);
     Note& end = notes[e];
     // The repeat end of a long repeat resume belongs to the long repeat (the drawing marks it too).
     if (kind == 'S' && IsKind(end, '6')) end.reached = 1;
-
-    // A repeat end's own step is part of the span here: it is counted by its first reach, if any.
-    long long total = GridStep(end) - GridStep(note) + 1;
-    // A hold broken at its line's last character: the resume counts that step again.
-    if ((kind == '2' || kind == 'X') && IsKind(end, 'x') && end.position == end.division) total -= 1;
+    const SpanBudget budget = BudgetOf(i, links);
 
     LaneHoldState state{};
     state.startIndex = i;
@@ -119,40 +125,56 @@ bool StartSpan(int i, const NoteLinks& links) {
     state.startedAt = Now();
     state.progress = scrollTick - notes[state.startIndex].tick;
     state.endIndex = e;
-    bool startCounts = true;
-    state.limit = LimitFor(total, note, end, startCounts);
+    state.limit = budget.limit;
     state.holdStartIndex = state.startIndex;
     if (kind == 'X') {
         const int start = links.holdStartInLane[i];
         state.holdStartIndex = start >= 0 ? start : i;
     }
 
-    if (LaneHoldState* slot = LaneStateOf(note, ReachHalf(note))) *slot = state;
-    return startCounts;
+    if (end.spanHandled) {
+        CountRemainingSteps(state.counter, state.limit);
+        return budget.startCounts;
+    }
+    LaneHoldState* slot = LaneStateOf(note, ReachHalf(note));
+    if (slot == nullptr) {
+        KeepCounting(state);
+    } else {
+        if (slot->active) KeepCounting(*slot);
+        *slot = state;
+    }
+    return budget.startCounts;
 }
 
-// Opens a drag with the drag end it pairs with. A drag start without one takes no slot: it
-// neither flashes nor holds the combo display, and counts nothing, as in the totals.
+// Opens a drag with the drag end the chart's totals pair it with. A drag start without one
+// takes no slot: it neither flashes nor holds the combo display, and counts nothing, as in the
+// totals.
 bool StartDrag(int i, const NoteLinks& links) {
     Note& note = notes[i];
     note.spanHandled = 1;
-    const int e = TakeReachPartner(links, i);
+    const int e = links.spans.end[i];
     if (e < 0) return false;
-    DragState& drag = dragStates[0].active ? dragStates[1] : dragStates[0];
+    notes[e].paired = 1;
+    const SpanBudget budget = BudgetOf(i, links);
+    DragState drag{};
     drag.startIndex = i;
     drag.active = 1;
-    const int half = ReachHalf(note);
-    if (half != kNoHalf) drag.half = half;
+    drag.half = ReachHalf(note) == kLowerHalf ? 1 : 0;
     drag.frame = 0;
     drag.startedAt = Now();
     drag.endIndex = e;
     drag.accumulator = 0;
     drag.counter = 0;
     drag.progress = scrollTick - note.tick;
-    const long long total = std::max<long long>(GridStep(notes[e]) - GridStep(note) - 3, 2);
-    bool startCounts = true;
-    drag.limit = LimitFor(total, note, notes[e], startCounts);
-    return startCounts;
+    drag.limit = budget.limit;
+    if (notes[e].spanHandled) {
+        CountRemainingSteps(drag.counter, drag.limit);
+        return budget.startCounts;
+    }
+    DragState& slot = dragStates[0].active ? dragStates[1] : dragStates[0];
+    if (slot.active) KeepCounting(slot);
+    slot = drag;
+    return budget.startCounts;
 }
 
 void EndDrags(int i) {
@@ -161,6 +183,7 @@ void EndDrags(int i) {
         drag.active = 0;
         CountRemainingSteps(drag.counter, drag.limit);
     }
+    EndBackgroundSpans(i);
     notes[i].spanHandled = 1;
     if (optDeleteObject) notes[i].visible = 0;
 }
@@ -185,6 +208,7 @@ void SpawnEffect(int type, int m, HalfMeasures halves) {
     slot.spawnTime = Now();
     slot.active = 1;
     effectIndex = (effectIndex + 1) % kEffectSlotCount;
+    if (flashObserver != nullptr) flashObserver(m, type);
 }
 
 void SpawnFlashes(int i, const NoteLinks& links) {
@@ -216,9 +240,7 @@ void FirstReach(int i, bool counts, const NoteLinks& links) {
     if (optHandclap) StartSoundPlayback(handclapSounds[FloorMod(handclapVoice, 4)], 1, 1);
     if (optBomb) SpawnFlashes(i, links);
     if (counts) {
-        comboState.count += 1;
-        comboState.timer = 60;
-        comboState.lastTime = Now();
+        CountStep();
         const int half = ReachHalf(note);
         if (half != kNoHalf) SetAnchor(note, half);
     }
@@ -233,19 +255,23 @@ double ComboStepTicks() { return 90 / UsableMeasureScale(chartInfo.measureScale)
 void ProcessReachedNotes() {
     for (int i = 0; i < kNoteCount && !IsFreeNote(notes[i]); ++i) notes[i].paired = 0;
     const NoteLinks& links = CurrentNoteLinks();
+    AdvanceBackgroundSpans();
 
     for (int i = 0; i < kNoteCount && !IsFreeNote(notes[i]); ++i) {
         Note& note = notes[i];
         if (note.tick > scrollTick) continue;
         const char kind = KindOf(note);
-        bool counts = true;
+        // Only the kinds the chart's totals count are combo steps.
+        bool counts = IsSingleKind(kind);
         if (IsSpanEnd(kind) && !note.spanHandled) EndSpan(i);
-        if (IsSpanStart(kind) && !note.spanHandled) counts = StartSpan(i, links);
+        if (IsHoldOrLongStart(kind) && !note.spanHandled) counts = StartSpan(i, links);
         if (kind == 'G' && !note.spanHandled) counts = StartDrag(i, links);
         if (kind == 'g' && !note.spanHandled) EndDrags(i);
         if (!note.reached) FirstReach(i, counts, links);
     }
 }
+
+void SetFlashObserver(FlashObserver observer) { flashObserver = observer; }
 
 void ComputeComboAnchor(int index) {
     if (!IsValidNoteIndex(index)) return;

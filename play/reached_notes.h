@@ -14,3 +14,8 @@ void ComputeComboAnchor(int index);
 
 // One combo step of a span's length: 90 play ticks at measure scale 1.
 double ComboStepTicks();
+
+// Told of every flash effect spawned at first reach: the note it flashes at and its type. None
+// by default; a test watches which notes flash with it.
+using FlashObserver = void (*)(int noteIndex, int type);
+void SetFlashObserver(FlashObserver observer);

@@ -256,6 +256,10 @@ int SetLogFileEnabled(int v) {
     Record("SetLogFileEnabled", {Num(v)});
     return 0;
 }
+int WriteLogLine(const char* text) {
+    Record("WriteLogLine", {Quote(text)});
+    return text == nullptr ? -1 : 0;
+}
 int SetRunWhileInactive(int v) {
     Record("SetRunWhileInactive", {Num(v)});
     return 0;

@@ -49,6 +49,15 @@ INSTANTIATE_TEST_SUITE_P(
                       TotalsCase{"DragEndOnAnotherGridPasses", {"001:1:00G00", "001:2:00000g000"}, 1.0, 2},
                       TotalsCase{"DragEndInAnotherMeasureNeverPairs", {"001:1:G00000000", "002:1:0000g0000"}, 1.0, 0},
                       TotalsCase{"DragEndBeforeTheStart", {"001:1:00g00G000"}, 1.0, 0},
+                      // A span never counts backwards: an end before its start in time, or on an
+                      // earlier step of a later line, ends the span where it starts.
+                      TotalsCase{"HoldEndEarlierInTime", {"001:1:0200", "001:1:3000"}, 1.0, 1},
+                      TotalsCase{"HoldEndOnAnEarlierStepOfALaterLine", {"001:1:00002", "002:1:30000"}, 1.0, 1},
+                      TotalsCase{"LongRepeatEndEarlierInTime", {"002:1:R000", "001:1:00s0"}, 1.0, 1},
+                      TotalsCase{"LongRepeatRepeatEndEarlierInTime", {"002:1:R000", "001:2:0060"}, 1.0, 1},
+                      TotalsCase{
+                          "DragEndEarlierInTimePairsAtTheMinimum", {"001:1:0000000G00000000", "001:2:0g00"}, 1.0, 2},
+                      TotalsCase{"TwoHoldStartsShareOneEnd", {"001:1:22000300"}, 1.0, 12 + 10},
                       TotalsCase{"TwoDragsPairInPoolOrder", {"001:1:G000G0000", "001:2:00g0000g0"}, 1.0, 2 + 3},
                       // Negative measure scales count as 1.0.
                       TotalsCase{"MeasureScaleZero", {"001:1:200000003"}, 0.0, 17},

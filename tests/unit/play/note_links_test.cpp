@@ -71,14 +71,16 @@ TEST_F(NoteLinksTest, AgreeWithTheSearchesFromEveryStart) {
         const NoteLinks& links = CurrentNoteLinks();
         for (int i = 0; i < kNoteCount; ++i) {
             const Note& note = notes[i];
-            const int spanEnd = FirstFrom(
-                i,
-                [](const Note& s, const Note& e) {
-                    const char k = KindOf(e);
-                    return (k == '3' || k == 'x' || k == '6' || k == 's') && e.lane == s.lane && e.measure == s.measure;
-                },
-                note);
-            ASSERT_EQ(links.spanEnd[i], spanEnd) << round << " " << i;
+            // The span ends of the totals: the first end of the start's family, any lane and measure.
+            int spanEnd = -1;
+            if (IsKind(note, '2') || IsKind(note, 'X')) {
+                spanEnd = FirstFrom(
+                    i, [](const Note&, const Note& e) { return IsKind(e, '3') || IsKind(e, 'x'); }, note);
+            } else if (IsKind(note, 'R') || IsKind(note, 'S')) {
+                spanEnd = FirstFrom(
+                    i, [](const Note&, const Note& e) { return IsKind(e, 's') || IsKind(e, '6'); }, note);
+            }
+            if (!IsKind(note, 'G')) ASSERT_EQ(links.spans.end[i], spanEnd) << round << " " << i;
             const int holdEnd = FirstFrom(
                 i, [](const Note& s, const Note& e) { return (IsKind(e, '3') && e.lane == s.lane) || IsKind(e, 'x'); },
                 note);
@@ -106,7 +108,7 @@ TEST_F(NoteLinksTest, AgreeWithTheSearchesFromEveryStart) {
         const std::vector<int> totals = GreedyPartners(DragEndPasses);
         for (int i = 0; i < kNoteCount; ++i) {
             ASSERT_EQ(links.drawPartner[i], drawn[i]) << round << " " << i;
-            ASSERT_EQ(links.totalsPartner[i], totals[i]) << round << " " << i;
+            if (IsKind(notes[i], 'G')) ASSERT_EQ(links.spans.end[i], totals[i]) << round << " " << i;
         }
         // The totals mark exactly the drag ends the table pairs.
         ComputeChartTotals();
@@ -120,14 +122,14 @@ TEST_F(NoteLinksTest, AgreeWithTheSearchesFromEveryStart) {
 
 TEST_F(NoteLinksTest, FollowThePoolWhenItChanges) {
     LoadChart({"bpm:120", "p:001:1:20030", "p:001:2:G0g00"});
-    EXPECT_EQ(CurrentNoteLinks().spanEnd[0], 1);
-    EXPECT_EQ(CurrentNoteLinks().totalsPartner[2], 3);
-    notes[1].measure = 2;
-    EXPECT_EQ(CurrentNoteLinks().spanEnd[0], -1);
+    EXPECT_EQ(CurrentNoteLinks().spans.end[0], 1);
+    EXPECT_EQ(CurrentNoteLinks().spans.end[2], 3);
+    notes[1].kind = "1";
+    EXPECT_EQ(CurrentNoteLinks().spans.end[0], -1);
     notes[2].position = 4;  // the start now after its end
-    EXPECT_EQ(CurrentNoteLinks().totalsPartner[2], -1);
+    EXPECT_EQ(CurrentNoteLinks().spans.end[2], -1);
     LoadChart({"bpm:120", "p:001:1:00023"});
-    EXPECT_EQ(CurrentNoteLinks().spanEnd[0], 1);
+    EXPECT_EQ(CurrentNoteLinks().spans.end[0], 1);
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 // holds, long repeats and drags.
 #include "play/reached_notes.h"
 #include "common/play_math.h"
+#include "pattern/chart_totals.h"
+#include "play/background_spans.h"
 #include "play/note_layout.h"
 #include "tests/unit/play/play_test_support.h"
 
@@ -169,8 +171,10 @@ TEST_F(ReachTest, SeventeenthEffectReplacesTheFirst) {
     EXPECT_EQ(effectSlots[1].x, 252 + 90 * 1 - 64 + 50);
 }
 
-TEST_F(ReachTest, HalvesFollowTheCurrentMeasure) {
-    // Measure 3 position 1 and 5 (the line's end), measure 5 position 1; judged at measure 4.
+// However late a frame reaches a note, it is judged with the halves on show when the scan line
+// reached it on time: its flash and the combo stand where they would have.
+TEST_F(ReachTest, HalvesAreThoseOnShowWhenTheNoteWasDue) {
+    // Measure 3 position 1 and 5 (the line's end), measure 5 position 1; reached at measure 4.
     LoadChart({"bpm:120", "p:003:1:10001", "p:005:2:10000"});
     Play();
     comboState.anchorX = comboState.anchorY = -7;
@@ -178,24 +182,23 @@ TEST_F(ReachTest, HalvesFollowTheCurrentMeasure) {
     currentMeasure = 4;
     ProcessReachedNotes();
     EXPECT_EQ(comboState.count, 3);
-    // The end of measure 3 lies on the upper half, at its far end; measure 5 on the upper half.
-    EXPECT_EQ(Effects(), Texts({"0@1678,109", "0@238,217"}));
+    // Measure 3 on the upper half, its line's end at the half's far end; measure 5 likewise.
+    EXPECT_EQ(Effects(), Texts({"0@238,109", "0@1678,109", "0@238,217"}));
     EXPECT_EQ(comboState.anchorX, 302);
     EXPECT_EQ(comboState.anchorY, 181);
 }
 
-TEST_F(ReachTest, NoteInNoHalfCountsButNeitherFlashesNorMovesTheCombo) {
-    LoadChart({"bpm:120", "p:003:1:10000"});
+// A repeat start whose measure has left the field by the time its repeat note is due flashes
+// no more: only the repeat note's own flash is spawned.
+TEST_F(ReachTest, RepeatStartOffTheFieldGetsNoFlash) {
+    LoadChart({"bpm:120", "p:001:1:40000", "p:003:1:50000"});
     Play();
-    comboState.anchorX = comboState.anchorY = -7;
     scrollTick = 100000;
     currentMeasure = 6;
     ProcessReachedNotes();
-    EXPECT_EQ(comboState.count, 1);
-    EXPECT_TRUE(Effects().empty());
-    EXPECT_EQ(effectIndex, 0);
-    EXPECT_EQ(comboState.anchorX, -7);
-    EXPECT_EQ(comboState.anchorY, -7);
+    EXPECT_EQ(comboState.count, 2);
+    EXPECT_EQ(Effects(), Texts({"1@254,125", "2@222,93", "1@254,125"}));
+    EXPECT_EQ(effectIndex, 3);
 }
 
 TEST_F(ReachTest, NegativeMeasureIsNeverOdd) {
@@ -303,7 +306,8 @@ TEST_F(ReachTest, LongRepeatResumeCountsFromItsStart) {
 // Starts without an end open nothing that could flash or hold the combo display, and count no
 // step, as the totals count none; they still clap.
 TEST_F(ReachTest, SpanWithoutEndCountsNothing) {
-    LoadChart({"bpm:120", "p:001:1:20000", "p:001:2:00300", "p:001:3:R0000", "p:001:4:S0000", "p:002:1:G0000"});
+    // The hold end lies before the hold start in pool order, so it ends no span of it.
+    LoadChart({"bpm:120", "p:001:2:00300", "p:001:1:20000", "p:001:3:R0000", "p:001:4:S0000", "p:002:1:G0000"});
     Play();
     for (int tick = 0; tick <= 2880; tick += 90) ReachTo(tick);
     for (int lane = 0; lane < kLaneCount; ++lane) {
@@ -316,19 +320,26 @@ TEST_F(ReachTest, SpanWithoutEndCountsNothing) {
     EXPECT_EQ(Claps().size(), 4u);
 }
 
+// A span in a lane the field has no row for (no loader makes one) touches no lane state, yet
+// counts the steps the totals give it.
 TEST_F(ReachTest, SpansInLanesOutsideTheFieldTouchNoState) {
     for (int lane : {0, 5, 9}) {
         ResetPlayRecordsGlobals();
         ResetChart();
         notes[0] = Note{lane, 1, "2", 5, 1, 0, 0, 0, 1, 0};
         notes[1] = Note{lane, 1, "3", 5, 2, 360, 0, 0, 1, 0};
+        ComputeChartTotals();
         Play();
+        ReachTo(200);
+        for (int l = 0; l < kLaneCount; ++l) EXPECT_EQ(upperLaneHolds[l].active, 0);
+        EXPECT_TRUE(AnyBackgroundSpan());
         ReachTo(400);
         EXPECT_EQ(notes[0].spanHandled, 1);
         EXPECT_EQ(notes[1].spanHandled, 1);
         EXPECT_EQ(notes[1].visible, 0);
-        EXPECT_EQ(comboState.count, 1);
-        for (int l = 0; l < kLaneCount; ++l) EXPECT_EQ(upperLaneHolds[l].active, 0);
+        EXPECT_EQ(comboState.count, 5);
+        EXPECT_EQ(comboState.count, chartInfo.maxCombo);
+        EXPECT_FALSE(AnyBackgroundSpan());
     }
 }
 
