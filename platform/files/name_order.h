@@ -1,5 +1,6 @@
-// The order a folder search lists its entries in: "." and ".." first, then by name with letters
-// compared upper-cased, as Windows lists them. Shared with the fake kit.
+// The order a folder search lists its entries in, as Windows lists them: "." and ".." first, then
+// the names as UTF-16 code units, each upper-cased by Unicode's simple mapping, compared as
+// unsigned 16-bit numbers. Shared with the fake kit.
 #pragma once
 
 namespace kit {

@@ -7,6 +7,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/text/code_page_choice.h"
+
 namespace kit {
 namespace {
 
@@ -65,8 +67,7 @@ std::string DetectorSample(std::string_view bytes) {
     return sample;
 }
 
-std::string AskDetector(std::string_view bytes) {
-    const std::string sample = DetectorSample(bytes);
+std::string AskDetector(const std::string& sample) {
     std::string guess;
     if (uchardet_t detector = uchardet_new()) {
         if (uchardet_handle_data(detector, sample.data(), sample.size()) == 0) {
@@ -92,11 +93,23 @@ TextEncoding DetectEncoding(std::string_view bytes) {
     if (starts("\xEF\xBB\xBF", 3)) return {"UTF-8", 3};
     if (starts("\xFF\xFE", 2)) return {"UTF-16LE", 2};
     if (starts("\xFE\xFF", 2)) return {"UTF-16BE", 2};
-    if (IsValidUtf8(bytes)) return {"UTF-8", 0};
-    // Patterns made on Japanese Windows carry no mark, and the detector mistakes short
-    // Japanese texts for single-byte code pages.
-    if (Convert("CP932", bytes, nullptr)) return {"CP932", 0};
-    return {AskDetector(bytes), 0};
+    // Patterns made on Japanese Windows carry no mark, and the detector mistakes short Japanese
+    // texts for single-byte code pages. But Western-European letters make valid CP932 too, and
+    // pairs of half-width katakana valid UTF-8: where two readings are whole, the plausible one.
+    // The readings are judged on the lines that hold bytes above 0x7F.
+    const bool cp932 = Convert("CP932", bytes, nullptr);
+    if (IsValidUtf8(bytes)) {
+        if (!cp932) return {"UTF-8", 0};
+        const std::string sample = DetectorSample(bytes);
+        return {Cp932Oddness(sample) < Utf8Oddness(sample) ? "CP932" : "UTF-8", 0};
+    }
+    const bool windows1252 = Convert("WINDOWS-1252", bytes, nullptr);
+    if (cp932 && !windows1252) return {"CP932", 0};
+    const std::string sample = DetectorSample(bytes);
+    if (cp932) return {ReadsAsWindows1252(sample) ? "WINDOWS-1252" : "CP932", 0};
+    // The detector takes short Western-European texts for Central-European code pages.
+    if (windows1252 && Windows1252Oddness(sample) == 0) return {"WINDOWS-1252", 0};
+    return {AskDetector(sample), 0};
 }
 
 std::string DecodeToUtf8(std::string_view bytes) {

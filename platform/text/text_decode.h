@@ -15,7 +15,8 @@ struct TextEncoding {
     std::size_t markLength = 0;
 };
 
-// A mark decides; else valid UTF-8 is UTF-8, else what decodes as CP932 is CP932, else uchardet.
+// A mark decides; else the plausible one of the readings the bytes convert to whole (UTF-8, CP932,
+// Windows-1252), UTF-8 first, then CP932; what none of them reads goes to uchardet.
 TextEncoding DetectEncoding(std::string_view bytes);
 
 // The text in UTF-8; what cannot be converted becomes U+FFFD.

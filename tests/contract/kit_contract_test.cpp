@@ -253,6 +253,39 @@ TEST_F(Contract, SearchListsInNameOrderWithoutLetterCase) {
     EXPECT_EQ(names, (std::vector<std::string>{".", "..", "A1.ksq", "a2.ksq", "B", "b.ksq", "C.ksq", "_c.ksq"}));
 }
 
+// Beyond ASCII, names are compared as Windows compares them: UTF-16 code units upper-cased one by
+// one, as unsigned numbers. So case never splits a script, a character outside the BMP sorts by its
+// surrogates (before the full-width forms and half-width katakana), and µ sorts as capital Mu.
+TEST_F(Contract, SearchListsInUtf16OrderOfUpperCasedNames) {
+    const std::vector<std::string> order{".",
+                                         "..",
+                                         "apfel",
+                                         "Zebra",
+                                         "\u00e0b",
+                                         "\u00c4rger",
+                                         "\u00dcrz",
+                                         "\u00ffa",
+                                         "\u017da",
+                                         "\u03b1\u03b2",
+                                         "\u0392z",
+                                         "\u00b5",
+                                         "\u0434\u043e\u043c",
+                                         "\u042fz",
+                                         "\u30a2",
+                                         "\u6f22",
+                                         "\U0001F600",
+                                         "\U00020BB7\u91ce\u5bb6",
+                                         "\uff41\uff22e",
+                                         "\uff22\uff11",
+                                         "\uff71"};
+    for (auto it = order.rbegin(); it != order.rend(); ++it) {
+        if (*it != "." && *it != "..") world::PutFile("p/" + *it, "x");
+    }
+    std::vector<std::string> names;
+    for (const Found& f : Search(world::Root() + "/p/*")) names.push_back(f.name);
+    EXPECT_EQ(names, order);
+}
+
 // ---- The millisecond clock -------------------------------------------------------------------
 
 TEST_F(Contract, ClockIsMaskedTo31Bits) {

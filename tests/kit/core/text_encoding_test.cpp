@@ -48,19 +48,29 @@ TEST_P(TitleEncoding, ReadsAsWritten) {
 
 INSTANTIATE_TEST_SUITE_P(
     TextReader, TitleEncoding,
-    ::testing::Values(TitleCase{"Cp932OneCharacter", "\x8B\xC8", "曲"},
-                      TitleCase{"Cp932TwoCharacters", "\x89\xB9\x8A\x79", "音楽"},
-                      TitleCase{"Cp932ThreeKana", "\x82\xB3\x82\xAD\x82\xE7", "さくら"},
-                      TitleCase{"Cp932FourCharacters", "\x89\xC4\x82\xCC\x93\xFA;", "夏の日;"},
-                      TitleCase{"Cp932HalfWidthKana", "\xC3\xBD\xC4", "ﾃｽﾄ"},
-                      TitleCase{"Cp932OnlyCharacter", "\x87\x40\x94\xD4", "①番"},
-                      TitleCase{
-                          "Cp932LongTitle",
-                          "\x93\x8C\x8B\x9E\x82\xCC\x96\xE9\x82\xC9\x8D\x7E\x82\xE9\x90\xE1\x82\xCC\x83\x81\x83\x8D\x83"
-                          "\x66\x83\x42\x81\x5B\x81\x45\x91\xE6\x93\xF1\x8A\x79\x8F\xCD",
-                          "東京の夜に降る雪のメロディー・第二楽章"},
-                      TitleCase{"Latin1", "Caf\xE9", "Café"}, TitleCase{"Latin1BeforeSemicolon", "Caf\xE9;", "Café;"},
-                      TitleCase{"Utf8WithoutMark", "Caf\xC3\xA9 \xE6\x9B\xB2", "Café 曲"}),
+    ::testing::Values(
+        TitleCase{"Cp932OneCharacter", "\x8B\xC8", "曲"}, TitleCase{"Cp932TwoCharacters", "\x89\xB9\x8A\x79", "音楽"},
+        TitleCase{"Cp932ThreeKana", "\x82\xB3\x82\xAD\x82\xE7", "さくら"},
+        TitleCase{"Cp932FourCharacters", "\x89\xC4\x82\xCC\x93\xFA;", "夏の日;"},
+        TitleCase{"Cp932HalfWidthKana", "\xC3\xBD\xC4", "ﾃｽﾄ"},
+        TitleCase{"Cp932OnlyCharacter", "\x87\x40\x94\xD4", "①番"},
+        TitleCase{"Cp932LongTitle",
+                  "\x93\x8C\x8B\x9E\x82\xCC\x96\xE9\x82\xC9\x8D\x7E\x82\xE9\x90\xE1\x82\xCC\x83\x81\x83\x8D\x83"
+                  "\x66\x83\x42\x81\x5B\x81\x45\x91\xE6\x93\xF1\x8A\x79\x8F\xCD",
+                  "東京の夜に降る雪のメロディー・第二楽章"},
+        TitleCase{"Cp932HalfWidthCapitalsOnly", "\xC4\xD3\xC0\xDE\xC1", "ﾄﾓﾀﾞﾁ"},
+        TitleCase{"Cp932KanjiAfterLetter", "B\x8C\x5E", "B型"},
+        TitleCase{"Cp932KatakanaAfterLetter", "A\x83\x81\x83\x8D", "Aメロ"}, TitleCase{"Latin1", "Caf\xE9", "Café"},
+        TitleCase{"Latin1BeforeSemicolon", "Caf\xE9;", "Café;"},
+        TitleCase{"Latin1LowerInsideWord", "Abh\xE4ngigkeit", "Abhängigkeit"},
+        TitleCase{"Latin1CapitalFirst", "\xC4nderung", "Änderung"},
+        TitleCase{"Latin1AccentBeforeVowels", "l\xEDneas", "líneas"},
+        TitleCase{"Latin1OneLetterWord",
+                  "\xC7"
+                  "a plane pour moi",
+                  "Ça plane pour moi"},
+        TitleCase{"Latin1Ligature", "c\x9Cur", "cœur"}, TitleCase{"Latin1TwoWords", "Jag \xE4r fri", "Jag är fri"},
+        TitleCase{"Utf8WithoutMark", "Caf\xC3\xA9 \xE6\x9B\xB2", "Café 曲"}),
     [](const ::testing::TestParamInfo<TitleCase>& info) { return std::string(info.param.name); });
 
 TEST(TextReader, Utf8WithMarkReadsAsWritten) {
