@@ -31,12 +31,14 @@ bench: test-deps build
 	@if grep -q '^benchmark_DIR:PATH=.*NOTFOUND' $(BUILD)/CMakeCache.txt; then \
 	  echo "Google Benchmark (libbenchmark-dev) is missing: only the plain benchmarks are run"; fi
 	@for b in $(BUILD)/bench_*; do if [ -x "$$b" ]; then echo "== $$(basename $$b)"; "$$b" || exit 1; fi; done
+	@for j in jackets_png jackets_mixed; do echo "== bench_selection_screen ($$j)"; \
+	  SORVIK_BENCH_JACKETS=$$j $(BUILD)/bench_selection_screen || exit 1; done
 	@echo "== program_under_xvfb"; bash bench/program_under_xvfb.sh $(BUILD)
 
 # libFuzzer with the sanitizers: every target for MINUTES minutes, CORES at a time.
 MINUTES ?= 10
 CORES ?= 4
-FUZZ_TARGETS = fuzz_text fuzz_settings fuzz_pattern fuzz_picture fuzz_sound fuzz_movie
+FUZZ_TARGETS = fuzz_text fuzz_settings fuzz_pattern fuzz_picture fuzz_sound fuzz_movie fuzz_picture_path
 fuzz:
 	CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSORVIK_FUZZ=ON
 	cmake --build build-fuzz -j$(JOBS) --target $(FUZZ_TARGETS)

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Makes the benchmarks' library (200 patterns with 1920x1080 JPEG jackets, and the 2000-note
+# Makes the benchmarks' library (200 patterns with 1920x1080 JPEG jackets, again with PNG and with mixed
+# PNG, BMP, TGA and TIFF jackets, and the 2000-note
 # charts) in a folder, by default build/bench-library. Kept out of the repository.
 #
 #   tools/make-bench-library.sh [FOLDER] [COUNT]

@@ -28,7 +28,9 @@ inline double Seconds() {
 inline std::string Library() {
     const char* given = std::getenv("SORVIK_BENCH_LIBRARY");
     std::string folder = given != nullptr ? given : std::string(SORVIK_BUILD_DIR) + "/bench-library";
-    if (fs::exists(folder + "/jackets/jacket_199.jpg")) return folder;
+    if (fs::exists(folder + "/jackets/jacket_199.jpg") && fs::exists(folder + "/jackets_mixed/jacket_199.tif")) {
+        return folder;
+    }
     std::string command = std::string(SORVIK_SOURCE_DIR) + "/tools/make-bench-library.sh '" + folder + "' >/dev/null";
     if (std::system(command.c_str()) != 0) {
         std::fprintf(stderr, "The benchmark library could not be made: %s\n", command.c_str());

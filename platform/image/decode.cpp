@@ -45,10 +45,20 @@ bool LooksLikePicture(const std::uint8_t* data, std::size_t size) {
     return false;
 }
 
+DecodeResult ReadPictureSize(const std::uint8_t* data, std::size_t size, int* width, int* height, std::string* reason) {
+    Pixels header;
+    header.sizeOnly = true;
+    DecodeResult result = DecodePicture(data, size, &header, reason);
+    *width = header.width;
+    *height = header.height;
+    return result;
+}
+
 DecodeResult DecodePicture(const std::uint8_t* data, std::size_t size, Pixels* out, std::string* reason) {
     for (const PictureHandler& d : kDecoders) {
         if (!d.looksLike(data, size)) continue;
         Pixels pixels;
+        pixels.sizeOnly = out->sizeOnly;
         if (!d.decode(data, size, &pixels, reason)) return DecodeResult::Failed;
         *out = std::move(pixels);
         return DecodeResult::Ok;

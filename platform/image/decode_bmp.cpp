@@ -207,6 +207,7 @@ bool DecodeBmp(const std::uint8_t* d, std::size_t n, Pixels* out, std::string* r
     if (!ReadLayout(d, n, &l, reason)) return false;
     out->width = static_cast<int>(l.width);
     out->height = static_cast<int>(l.height);
+    if (out->sizeOnly) return true;
     out->rgba.assign(static_cast<std::size_t>(l.width) * l.height * 4, 0);
     if (l.compression == kRle8 || l.compression == kRle4) {
         if (!ReadRunLength(d, n, l, out, reason)) return false;

@@ -82,6 +82,7 @@ bool DecodeBlocks(const std::uint8_t* data, std::size_t size, int kind, Pixels* 
     std::size_t across = (out->width + 3) / 4;
     std::size_t down = (out->height + 3) / 4;
     if (across * down * blockBytes > size) return Fail(reason, "the picture data ends early");
+    if (out->sizeOnly) return true;
     out->rgba.resize(static_cast<std::size_t>(out->width) * out->height * 4);
     std::uint8_t block[16][4];
     for (std::size_t by = 0; by < down; ++by) {
@@ -119,6 +120,7 @@ bool DecodeMasked(const std::uint8_t* data, std::size_t size, const std::uint8_t
     std::size_t pixelBytes = bits / 8;
     std::size_t pitch = pixelBytes * out->width;
     if (pitch * out->height > size) return Fail(reason, "the picture data ends early");
+    if (out->sizeOnly) return true;
     out->rgba.resize(static_cast<std::size_t>(out->width) * out->height * 4);
     for (int y = 0; y < out->height; ++y) {
         for (int x = 0; x < out->width; ++x) {

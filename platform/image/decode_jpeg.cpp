@@ -88,6 +88,12 @@ bool DecodeInto(const std::uint8_t* d, std::size_t n, int denominator, bool bgra
         jpeg_destroy_decompress(&cinfo);
         return allowed;
     }
+    // The file is read again for each decode: the checks of its structure, among them the
+    // bounds on its scans, are made again before anything is allocated for it.
+    if (!CheckJpegStructure(d, n, reason)) {
+        jpeg_destroy_decompress(&cinfo);
+        return false;
+    }
     bool cmyk = cinfo.jpeg_color_space == JCS_CMYK || cinfo.jpeg_color_space == JCS_YCCK;
     cinfo.out_color_space = cmyk ? JCS_CMYK : (bgra ? JCS_EXT_BGRA : JCS_EXT_RGBA);
     cinfo.scale_num = 1;
@@ -163,6 +169,7 @@ bool LooksLikeJpeg(const std::uint8_t* d, std::size_t n) {
 }
 
 bool DecodeJpeg(const std::uint8_t* d, std::size_t n, Pixels* out, std::string* reason) {
+    if (out->sizeOnly) return ReadJpegHeader(d, n, &out->width, &out->height, reason);
     char message[JMSG_LENGTH_MAX] = "";
     Pixels pixels;
     Allocate allocate = [](void* context, int w, int h) {

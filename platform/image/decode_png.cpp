@@ -1,6 +1,7 @@
 // PNG through libpng's simplified interface, which catches libpng's errors itself and
 // reports them in the image's message instead of ending the process.
 #include <png.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <cstring>
@@ -31,6 +32,19 @@ bool DataCanHoldPicture(const std::uint8_t* d, std::size_t n) {
     return rawBytes <= compressed * 1032 + 1024;
 }
 
+// Without decoding: every chunk whole with its checksum right, up to the end chunk.
+bool ChunksComplete(const std::uint8_t* d, std::size_t n) {
+    for (std::size_t pos = 8; pos + 12 <= n;) {
+        const std::size_t length = Be32(d + pos);
+        if (length > n - pos - 12) return false;
+        const uLong crc = crc32(0, d + pos + 4, static_cast<uInt>(length + 4));
+        if (crc != Be32(d + pos + 8 + length)) return false;
+        if (std::memcmp(d + pos + 4, "IEND", 4) == 0) return true;
+        pos += 12 + length;
+    }
+    return false;
+}
+
 }  // namespace
 
 bool LooksLikePng(const std::uint8_t* d, std::size_t n) { return n >= 8 && png_sig_cmp(d, 0, 8) == 0; }
@@ -55,6 +69,14 @@ bool DecodePng(const std::uint8_t* d, std::size_t n, Pixels* out, std::string* r
     image.format = PNG_FORMAT_RGBA;
     out->width = static_cast<int>(image.width);
     out->height = static_cast<int>(image.height);
+    if (out->sizeOnly) {
+        png_image_free(&image);
+        if (!ChunksComplete(d, n)) {
+            *reason = "PNG: the data is damaged or ends early";
+            return false;
+        }
+        return true;
+    }
     out->rgba.resize(static_cast<std::size_t>(out->width) * out->height * 4);
     if (!png_image_finish_read(&image, nullptr, out->rgba.data(), 0, nullptr)) {
         *reason = std::string("PNG: ") + image.message;

@@ -1,6 +1,11 @@
 #include "platform/image/decode_pool.h"
 
+#include <sched.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <fstream>
@@ -12,6 +17,7 @@
 #include <vector>
 
 #include "platform/core/kit_state.h"
+#include "platform/core/test_switches.h"
 #include "platform/image/decoders.h"
 #include "platform/render/canvas.h"
 #include "platform/render/direct_blit.h"
@@ -20,13 +26,15 @@ namespace kit {
 
 // The decoding state a picture shares with the workers; every field but `file` is guarded
 // by the pool's lock.
-struct DeferredJpeg {
+struct DeferredPicture {
     enum class State { Idle, Queued, Running, Done, Failed };
     std::string file;  // read again by the worker: the pictures are not kept in memory encoded
     int width = 0;
     int height = 0;
     State state = State::Idle;
-    int denominator = 1;  // of the decode queued, running or done
+    int denominator = 1;   // of the decode queued, running or done
+    bool scalable = true;  // a JPEG; any other format is decoded whole
+    bool opaque = true;    // of the decode done
     bool released = false;
     ArgbPixels decoded;
     std::string reason;
@@ -38,6 +46,24 @@ std::size_t BytesAt(int width, int height, int denominator) {
     std::size_t w = (static_cast<std::size_t>(width) + denominator - 1) / denominator;
     std::size_t h = (static_cast<std::size_t>(height) + denominator - 1) / denominator;
     return w * h * 4;
+}
+
+// RGBA pixels in the textures' byte order (B, G, R, A); true when every pixel has full alpha.
+bool ToTextureOrder(const Pixels& from, ArgbPixels* to) {
+    to->width = from.width;
+    to->height = from.height;
+    to->data.reset(new std::uint8_t[to->Bytes()]);
+    const std::uint8_t* in = from.rgba.data();
+    std::uint8_t* out = to->data.get();
+    std::uint8_t alpha = 255;
+    for (std::size_t i = 0; i < to->Bytes(); i += 4) {
+        out[i] = in[i + 2];
+        out[i + 1] = in[i + 1];
+        out[i + 2] = in[i];
+        out[i + 3] = in[i + 3];
+        alpha &= in[i + 3];
+    }
+    return alpha == 255;
 }
 
 bool ReadWhole(const std::string& path, std::vector<std::uint8_t>* bytes) {
@@ -61,9 +87,9 @@ public:
     std::size_t bytes = 0;  // decoded pixels, textures and decodes under way
 
     // The caller holds `mutex`. Urgent jobs (a draw waits for them) go first.
-    void Enqueue(const std::shared_ptr<DeferredJpeg>& job, int denominator, bool urgent) {
-        if (job->state == DeferredJpeg::State::Queued) bytes -= BytesAt(job->width, job->height, job->denominator);
-        job->state = DeferredJpeg::State::Queued;
+    void Enqueue(const std::shared_ptr<DeferredPicture>& job, int denominator, bool urgent) {
+        if (job->state == DeferredPicture::State::Queued) bytes -= BytesAt(job->width, job->height, job->denominator);
+        job->state = DeferredPicture::State::Queued;
         job->denominator = denominator;
         bytes += BytesAt(job->width, job->height, denominator);
         if (urgent) {
@@ -79,7 +105,7 @@ private:
     // Started with the first decode, so a program that never draws a JPEG starts no threads.
     void StartWorkers() {
         if (!workers_.empty()) return;
-        unsigned n = std::clamp(std::thread::hardware_concurrency(), 2u, 8u);
+        unsigned n = DecodeWorkerCount();
         for (unsigned i = 0; i < n; ++i) {
             workers_.emplace_back([this] { Work(); });
             workers_.back().detach();
@@ -87,29 +113,33 @@ private:
     }
 
     void Work() {
+        // Where the workers and the frame loop share a processor, the frame loop goes first.
+        setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), 5);
         std::unique_lock<std::mutex> lock(mutex);
         while (true) {
             work_.wait(lock, [this] { return !queue_.empty(); });
-            std::shared_ptr<DeferredJpeg> job = std::move(queue_.front());
+            std::shared_ptr<DeferredPicture> job = std::move(queue_.front());
             queue_.pop_front();
             // A job queued twice (moved to the front by a draw), or dropped since, is skipped.
-            if (job->state != DeferredJpeg::State::Queued) continue;
-            job->state = DeferredJpeg::State::Running;
+            if (job->state != DeferredPicture::State::Queued) continue;
+            job->state = DeferredPicture::State::Running;
             int denominator = job->denominator;
             lock.unlock();
             ArgbPixels pixels;
             std::string reason;
-            bool ok = Decode(*job, denominator, &pixels, &reason);
+            bool opaque = true;
+            bool ok = Decode(*job, denominator, &pixels, &opaque, &reason);
             lock.lock();
             std::size_t expected = BytesAt(job->width, job->height, denominator);
             if (job->released || !ok) {
                 this->bytes -= expected;
-                job->state = job->released ? DeferredJpeg::State::Idle : DeferredJpeg::State::Failed;
+                job->state = job->released ? DeferredPicture::State::Idle : DeferredPicture::State::Failed;
                 job->reason = reason;
             } else {
                 this->bytes += pixels.Bytes() - expected;
                 job->decoded = std::move(pixels);
-                job->state = DeferredJpeg::State::Done;
+                job->opaque = opaque;
+                job->state = DeferredPicture::State::Done;
             }
             done.notify_all();
         }
@@ -117,45 +147,79 @@ private:
 
     // Runs on a detached worker, where an exception would end the process: memory refused
     // for the file or the pixels fails this picture only.
-    static bool Decode(const DeferredJpeg& job, int denominator, ArgbPixels* pixels, std::string* reason) {
+    static bool Decode(const DeferredPicture& job, int denominator, ArgbPixels* pixels, bool* opaque,
+                       std::string* reason) {
         try {
             std::vector<std::uint8_t> bytes;
             if (!ReadWhole(job.file, &bytes)) {
                 *reason = "the file cannot be read again";
                 return false;
             }
-            return DecodeJpegScaled(bytes.data(), bytes.size(), denominator, pixels, reason);
+            if (job.scalable) return DecodeJpegScaled(bytes.data(), bytes.size(), denominator, pixels, reason);
+            Pixels whole;
+            if (DecodePicture(bytes.data(), bytes.size(), &whole, reason) != DecodeResult::Ok) {
+                if (reason->empty()) *reason = "not a picture any more";
+                return false;
+            }
+            std::vector<std::uint8_t>().swap(bytes);
+            if (whole.width != job.width || whole.height != job.height) {
+                *reason = "the file has changed";
+                return false;
+            }
+            *opaque = ToTextureOrder(whole, pixels);
+            return true;
         } catch (const std::bad_alloc&) {
             *reason = "out of memory";
             return false;
         }
     }
 
-    std::deque<std::shared_ptr<DeferredJpeg>> queue_;
+    std::deque<std::shared_ptr<DeferredPicture>> queue_;
     std::condition_variable work_;
     std::vector<std::thread> workers_;
 };
 
 // Every lazy picture alive, in the order they were loaded (which is most often the order
 // they are drawn in); main thread only.
-std::map<unsigned long long, LazyJpeg*>& Alive() {
-    static auto* alive = new std::map<unsigned long long, LazyJpeg*>;
+std::map<unsigned long long, LazyPicture*>& Alive() {
+    static auto* alive = new std::map<unsigned long long, LazyPicture*>;
     return *alive;
 }
 unsigned long long loadCount = 0;
 
 unsigned long long currentFrame = 1;
 
+// How long the draws of one frame may wait for decodes in all; a negative limit waits for each.
+// Under the fixed test clock frames are not real time, and what they show must not depend on
+// how fast a worker was.
+int waitLimitMs = -2;  // not chosen yet
+std::chrono::steady_clock::duration waitedThisFrame{};
+
+int WaitLimitMs() {
+    if (waitLimitMs == -2) waitLimitMs = GetTestSwitches().frameMs > 0 ? -1 : kDecodeWaitPerFrameMs;
+    return waitLimitMs;
+}
+
 }  // namespace
+
+unsigned DecodeWorkerCount() {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    int usable = sched_getaffinity(0, sizeof set, &set) == 0 ? CPU_COUNT(&set)
+                                                             : static_cast<int>(std::thread::hardware_concurrency());
+    return static_cast<unsigned>(std::clamp(usable - 1, 1, 8));
+}
+
+void SetDecodeWaitLimit(int ms) { waitLimitMs = ms < 0 ? -1 : ms; }
 
 // Pictures of the same size that have not been drawn yet are most likely drawn like this one
 // (a page of jackets): they are decoded ahead on the idle workers while the budget allows.
-void PrefetchSiblings(const LazyJpeg& drawn, int denominator) {
+void PrefetchSiblings(const LazyPicture& drawn, int denominator) {
     Pool& pool = Pool::Get();
     for (auto& [serial, other] : Alive()) {
-        DeferredJpeg& job = *other->job_;
-        if (other == &drawn || other->maxDrawW_ != 0 || job.state != DeferredJpeg::State::Idle ||
-            other->width_ != drawn.width_ || other->height_ != drawn.height_) {
+        DeferredPicture& job = *other->job_;
+        if (other == &drawn || other->maxDrawW_ != 0 || job.state != DeferredPicture::State::Idle ||
+            other->width_ != drawn.width_ || other->height_ != drawn.height_ || other->scalable_ != drawn.scalable_) {
             continue;
         }
         if (pool.bytes + BytesAt(job.width, job.height, denominator) > kLazyImageBudgetBytes) return;
@@ -173,16 +237,16 @@ void EvictImagesOverBudget() {
             if (pool.bytes <= kLazyImageBudgetBytes) return;
             // Decoded ahead but never drawn goes first.
             for (auto& [serial, p] : Alive()) {
-                DeferredJpeg& job = *p->job_;
-                if (job.state == DeferredJpeg::State::Done && p->lastDrawn_ != currentFrame) {
+                DeferredPicture& job = *p->job_;
+                if (job.state == DeferredPicture::State::Done && p->lastDrawn_ != currentFrame) {
                     pool.bytes -= job.decoded.Bytes();
                     job.decoded = ArgbPixels{};
-                    job.state = DeferredJpeg::State::Idle;
+                    job.state = DeferredPicture::State::Idle;
                     if (pool.bytes <= kLazyImageBudgetBytes) return;
                 }
             }
         }
-        LazyJpeg* oldest = nullptr;
+        LazyPicture* oldest = nullptr;
         for (auto& [serial, p] : Alive()) {
             if (p->texture_ != nullptr && p->lastDrawn_ != currentFrame &&
                 (oldest == nullptr || p->lastDrawn_ < oldest->lastDrawn_)) {
@@ -194,33 +258,53 @@ void EvictImagesOverBudget() {
     }
 }
 
-LazyJpeg::LazyJpeg(std::string file, std::string path, int width, int height)
-    : job_(std::make_shared<DeferredJpeg>()), path_(std::move(path)), width_(width), height_(height) {
+template <typename Ready>
+bool LazyPicture::WaitForDecode(std::unique_lock<std::mutex>& lock, Ready ready) {
+    Pool& pool = Pool::Get();
+    int limit = WaitLimitMs();
+    if (limit < 0) {
+        pool.done.wait(lock, ready);
+        return true;
+    }
+    auto start = std::chrono::steady_clock::now();
+    auto deadline = start + std::chrono::milliseconds(limit) - waitedThisFrame;
+    bool done = pool.done.wait_until(lock, deadline, ready);
+    waitedThisFrame += std::chrono::steady_clock::now() - start;
+    return done;
+}
+
+LazyPicture::LazyPicture(std::string file, std::string path, int width, int height, bool scalable)
+    : job_(std::make_shared<DeferredPicture>()),
+      path_(std::move(path)),
+      width_(width),
+      height_(height),
+      scalable_(scalable) {
     job_->file = std::move(file);
+    job_->scalable = scalable;
     job_->width = width;
     job_->height = height;
     serial_ = ++loadCount;
     Alive()[serial_] = this;
 }
 
-LazyJpeg::~LazyJpeg() {
+LazyPicture::~LazyPicture() {
     Alive().erase(serial_);
     DropTexture();
     Pool& pool = Pool::Get();
     std::lock_guard<std::mutex> lock(pool.mutex);
-    DeferredJpeg& job = *job_;
+    DeferredPicture& job = *job_;
     job.released = true;
-    if (job.state == DeferredJpeg::State::Queued) {
+    if (job.state == DeferredPicture::State::Queued) {
         pool.bytes -= BytesAt(job.width, job.height, job.denominator);
-        job.state = DeferredJpeg::State::Idle;
-    } else if (job.state == DeferredJpeg::State::Done) {
+        job.state = DeferredPicture::State::Idle;
+    } else if (job.state == DeferredPicture::State::Done) {
         pool.bytes -= job.decoded.Bytes();
         job.decoded = ArgbPixels{};
-        job.state = DeferredJpeg::State::Idle;
+        job.state = DeferredPicture::State::Idle;
     }
 }
 
-void LazyJpeg::DropTexture() {
+void LazyPicture::DropTexture() {
     if (texture_ == nullptr) return;
     TextureChanging(texture_);
     SDL_DestroyTexture(texture_);
@@ -234,20 +318,20 @@ void LazyJpeg::DropTexture() {
 
 // The coarsest DCT scale whose picture is still at least as large as every draw so far, as
 // long as no draw has been larger than half the picture.
-int LazyJpeg::WantedDenominator(int drawW, int drawH) {
+int LazyPicture::WantedDenominator(int drawW, int drawH) {
     drawW = std::abs(drawW);
     drawH = std::abs(drawH);
     if (drawW * 2 > width_ || drawH * 2 > height_) fullOnly_ = true;
     maxDrawW_ = std::max({maxDrawW_, drawW, 1});
     maxDrawH_ = std::max({maxDrawH_, drawH, 1});
-    if (fullOnly_) return 1;
+    if (fullOnly_ || !scalable_) return 1;
     for (int d : {8, 4}) {
         if ((width_ + d - 1) / d >= maxDrawW_ && (height_ + d - 1) / d >= maxDrawH_) return d;
     }
     return 2;
 }
 
-SDL_Texture* LazyJpeg::Prepare(SDL_Renderer* renderer, int drawW, int drawH) {
+SDL_Texture* LazyPicture::Prepare(SDL_Renderer* renderer, int drawW, int drawH) {
     lastDrawn_ = currentFrame;
     int wanted = WantedDenominator(drawW, drawH);
     if (texture_ != nullptr && textureDenominator_ <= wanted) return texture_;
@@ -256,15 +340,16 @@ SDL_Texture* LazyJpeg::Prepare(SDL_Renderer* renderer, int drawW, int drawH) {
     int denominator = 0;
     {
         std::unique_lock<std::mutex> lock(pool.mutex);
-        DeferredJpeg& job = *job_;
+        DeferredPicture& job = *job_;
         bool prefetched = false;
         while (true) {
-            using State = DeferredJpeg::State;
+            using State = DeferredPicture::State;
             if (job.state == State::Failed) break;
             if (job.state == State::Done && job.denominator <= wanted) break;
             bool underWay = job.state == State::Running || job.state == State::Queued;
             if (job.state == State::Running && job.denominator > wanted) {
-                pool.done.wait(lock);  // too coarse: let it finish, then ask again
+                // Too coarse: let it finish, then ask again.
+                if (!WaitForDecode(lock, [&] { return job.state != State::Running; })) return texture_;
                 continue;
             }
             if (job.state == State::Done) {  // decoded ahead, but too coarse
@@ -279,16 +364,19 @@ SDL_Texture* LazyJpeg::Prepare(SDL_Renderer* renderer, int drawW, int drawH) {
                 PrefetchSiblings(*this, wanted);
                 prefetched = true;
             }
-            pool.done.wait(lock, [&] { return job.state == State::Done || job.state == State::Failed; });
+            if (!WaitForDecode(lock, [&] { return job.state == State::Done || job.state == State::Failed; })) {
+                return texture_;  // what is there meanwhile (a coarser decode, or nothing)
+            }
         }
-        if (job.state == DeferredJpeg::State::Failed) {
+        if (job.state == DeferredPicture::State::Failed) {
             if (!failureLogged_) Log("Image decode failed: %s (%s)", path_.c_str(), job.reason.c_str());
             failureLogged_ = true;
             return nullptr;
         }
         pixels = std::move(job.decoded);
         denominator = job.denominator;
-        job.state = DeferredJpeg::State::Idle;
+        opaque_ = job.opaque;
+        job.state = DeferredPicture::State::Idle;
         pool.bytes -= pixels.Bytes();
     }
     DropTexture();
@@ -313,7 +401,10 @@ SDL_Texture* LazyJpeg::Prepare(SDL_Renderer* renderer, int drawW, int drawH) {
     return texture_;
 }
 
-void ImagesFrameDone() { ++currentFrame; }
+void ImagesFrameDone() {
+    ++currentFrame;
+    waitedThisFrame = {};
+}
 
 std::size_t LazyImageBytes() {
     Pool& pool = Pool::Get();

@@ -1,42 +1,52 @@
-// JPEG pictures decoded off the main thread, when first drawn and at the smallest DCT scale
-// that still covers every size they have been drawn at. Their decoded pixels and textures are
-// kept within a memory budget: the least recently drawn are given back first and decoded
-// again when drawn.
+// Pictures decoded off the main thread when first drawn: JPEGs at the smallest DCT scale that
+// still covers every size they have been drawn at, the other formats whole. Their decoded
+// pixels and textures are kept within a memory budget: the least recently drawn are given back
+// first and decoded again when drawn.
 #pragma once
 
 #include <SDL.h>
 
 #include <cstddef>
 #include <memory>
+#include <mutex>
 #include <string>
 
 namespace kit {
 
-struct DeferredJpeg;
+struct DeferredPicture;
 
-// One JPEG behind an image handle. Lives on the main thread; the decoding state it shares
+// One picture behind an image handle. Lives on the main thread; the decoding state it shares
 // with the workers is behind the pool's lock.
-class LazyJpeg {
+class LazyPicture {
 public:
-    LazyJpeg(std::string file, std::string path, int width, int height);
-    ~LazyJpeg();
-    LazyJpeg(const LazyJpeg&) = delete;
-    LazyJpeg& operator=(const LazyJpeg&) = delete;
+    // `scalable`: a JPEG, decoded at the scale drawn.
+    LazyPicture(std::string file, std::string path, int width, int height, bool scalable);
+    ~LazyPicture();
+    LazyPicture(const LazyPicture&) = delete;
+    LazyPicture& operator=(const LazyPicture&) = delete;
 
-    // The texture to draw at `drawW` x `drawH` pixels, waiting for its decode if need be;
-    // null when the picture could not be decoded (logged once).
+    // The texture to draw at `drawW` x `drawH` pixels, waiting for its decode within the
+    // frame's limit; meanwhile the texture of a coarser decode, or null as for a picture not
+    // there yet. Null too when the picture could not be decoded (logged once).
     SDL_Texture* Prepare(SDL_Renderer* renderer, int drawW, int drawH);
 
     int Width() const { return width_; }
     int Height() const { return height_; }
+    // Every pixel of the decoded picture has full alpha (known once it has been drawn).
+    bool Opaque() const { return opaque_; }
+    // Decoded at the scale drawn, so its texture's size changes with the draws.
+    bool Scalable() const { return scalable_; }
 
 private:
     friend void EvictImagesOverBudget();
-    friend void PrefetchSiblings(const LazyJpeg& drawn, int denominator);
+    friend void PrefetchSiblings(const LazyPicture& drawn, int denominator);
     void DropTexture();
     int WantedDenominator(int drawW, int drawH);
+    // Waits on the pool's lock until `ready`, within what is left of the frame's limit.
+    template <typename Ready>
+    bool WaitForDecode(std::unique_lock<std::mutex>& lock, Ready ready);
 
-    std::shared_ptr<DeferredJpeg> job_;
+    std::shared_ptr<DeferredPicture> job_;
     unsigned long long serial_ = 0;  // order of loading
     std::string path_;               // for the log
     int width_;
@@ -49,12 +59,25 @@ private:
     bool fullOnly_ = false;  // a draw was larger than half the picture
     unsigned long long lastDrawn_ = 0;
     bool failureLogged_ = false;
+    bool scalable_;
+    bool opaque_ = true;
 };
 
 // Counts presented frames: textures drawn in the current frame are never given back.
 void ImagesFrameDone();
 
-// The bytes held by decoded pictures and textures of lazy JPEGs.
+// A frame is never held up by decodes for more than this in all: a picture whose decode takes
+// longer is drawn a frame or a few later, and nothing is drawn for it meanwhile.
+constexpr int kDecodeWaitPerFrameMs = 4;
+
+// The decode workers started with the first decode: one for each processor this process may
+// run on (under `taskset` fewer than the machine has), less the one the frame loop keeps.
+unsigned DecodeWorkerCount();
+
+// Changes that limit (a negative one waits for every decode, as the fixed test clock does).
+void SetDecodeWaitLimit(int ms);
+
+// The bytes held by decoded pictures and textures of lazy pictures.
 std::size_t LazyImageBytes();
 
 // The budget for those bytes.

@@ -53,6 +53,16 @@ bool LooksLikeTga(const std::uint8_t* d, std::size_t n) {
     }
 }
 
+namespace {
+
+bool SizeOnly(Pixels* out, int width, int height) {
+    out->width = width;
+    out->height = height;
+    return true;
+}
+
+}  // namespace
+
 bool DecodeTga(const std::uint8_t* d, std::size_t n, Pixels* out, std::string* reason) {
     int type = d[2];
     int mapFirst = static_cast<int>(Le16(d + 3));
@@ -81,7 +91,7 @@ bool DecodeTga(const std::uint8_t* d, std::size_t n, Pixels* out, std::string* r
     if (type >= 9) {
         // A packet covers at most 128 pixels: refuse data far too short before allocating.
         if ((n - std::min(n, pos)) * 128 < count) return Fail(reason, "the picture data ends early");
-        stream.resize(count * pixelBytes);
+        if (!out->sizeOnly) stream.resize(count * pixelBytes);
         std::size_t done = 0;
         while (done < count) {
             if (pos >= n) return Fail(reason, "the picture data ends early");
@@ -91,16 +101,18 @@ bool DecodeTga(const std::uint8_t* d, std::size_t n, Pixels* out, std::string* r
             if (packet > count - done) packet = count - done;
             std::size_t bytes = run ? pixelBytes : pixelBytes * packet;
             if (pos + bytes > n) return Fail(reason, "the picture data ends early");
-            for (std::size_t i = 0; i < packet; ++i) {
+            for (std::size_t i = 0; i < packet && !out->sizeOnly; ++i) {
                 const std::uint8_t* src = d + pos + (run ? 0 : i * pixelBytes);
                 std::copy(src, src + pixelBytes, stream.begin() + (done + i) * pixelBytes);
             }
             pos += bytes;
             done += packet;
         }
+        if (out->sizeOnly) return SizeOnly(out, width, height);
         raw = stream.data();
     } else {
         if (pos + count * pixelBytes > n) return Fail(reason, "the picture data ends early");
+        if (out->sizeOnly) return SizeOnly(out, width, height);
         raw = d + pos;
     }
 

@@ -65,6 +65,70 @@ std::uint8_t Unpremultiply(std::uint32_t c, std::uint32_t a) {
     return static_cast<std::uint8_t>(a == 0 ? 0 : std::min<std::uint32_t>(255, (c * 255 + a / 2) / a));
 }
 
+// The most raw bytes one byte of each compression can give: deflate 1032, a PackBits run of
+// two bytes 128, an LZW code of 9 bits at most 4096; JPEG a block of 64 samples from two bits.
+// Other codings are held to a bound that only an impossible claim exceeds.
+std::uint64_t MostExpansion(std::uint16_t compression) {
+    switch (compression) {
+        case COMPRESSION_NONE:
+            return 1;
+        case COMPRESSION_PACKBITS:
+            return 64;
+        case COMPRESSION_ADOBE_DEFLATE:
+        case COMPRESSION_DEFLATE:
+            return 1032;
+        case COMPRESSION_LZW:
+            return 4096;
+        case COMPRESSION_JPEG:
+        case COMPRESSION_OJPEG:
+            return 256;
+        default:
+            return 1u << 16;
+    }
+}
+
+// libtiff allocates the picture and its strip buffers before it reads a strip: strips or tiles
+// that lie outside the file, or are too short to hold the rows they claim, refuse the picture
+// first.
+bool DataCanHoldPicture(TIFF* tif, std::size_t fileSize, std::uint32_t height, const char** why) {
+    const bool tiled = TIFFIsTiled(tif) != 0;
+    const std::uint32_t count = tiled ? TIFFNumberOfTiles(tif) : TIFFNumberOfStrips(tif);
+    std::uint64_t* offsets = nullptr;
+    std::uint64_t* sizes = nullptr;
+    if (count == 0 || !TIFFGetField(tif, tiled ? TIFFTAG_TILEOFFSETS : TIFFTAG_STRIPOFFSETS, &offsets) ||
+        !TIFFGetField(tif, tiled ? TIFFTAG_TILEBYTECOUNTS : TIFFTAG_STRIPBYTECOUNTS, &sizes) || offsets == nullptr ||
+        sizes == nullptr) {
+        *why = "the picture data is missing";
+        return false;
+    }
+    std::uint64_t held = 0;
+    for (std::uint32_t i = 0; i < count; ++i) {
+        if (offsets[i] >= fileSize || sizes[i] > fileSize - offsets[i]) {
+            *why = tiled ? "a tile lies beyond the end of the file" : "a strip lies beyond the end of the file";
+            return false;
+        }
+        held += sizes[i];
+    }
+    std::uint16_t planar = PLANARCONFIG_CONTIG;
+    std::uint16_t samples = 1;
+    std::uint16_t compression = COMPRESSION_NONE;
+    TIFFGetFieldDefaulted(tif, TIFFTAG_PLANARCONFIG, &planar);
+    TIFFGetFieldDefaulted(tif, TIFFTAG_SAMPLESPERPIXEL, &samples);
+    TIFFGetFieldDefaulted(tif, TIFFTAG_COMPRESSION, &compression);
+    std::uint64_t raw = tiled ? static_cast<std::uint64_t>(TIFFTileSize64(tif)) * count
+                              : static_cast<std::uint64_t>(TIFFScanlineSize64(tif)) * height *
+                                    (planar == PLANARCONFIG_SEPARATE ? samples : 1);
+    if (compression == COMPRESSION_CCITTRLE || compression == COMPRESSION_CCITTFAX3 ||
+        compression == COMPRESSION_CCITTFAX4 || compression == COMPRESSION_CCITTRLEW) {
+        raw = height / 8;  // a fax row can be one bit
+    }
+    if (held * MostExpansion(compression) + 4096 < raw) {
+        *why = "the picture data is too short for the picture's size";
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 bool LooksLikeTiff(const std::uint8_t* d, std::size_t n) {
@@ -101,6 +165,17 @@ bool DecodeTiff(const std::uint8_t* d, std::size_t n, Pixels* out, std::string* 
     }
     char why[1024] = "";
     if (!TIFFRGBAImageOK(tif, why)) return fail(why);
+    const char* missing = nullptr;
+    if (!DataCanHoldPicture(tif, n, height, &missing)) {
+        file.error.clear();
+        return fail(missing);
+    }
+    if (out->sizeOnly) {
+        TIFFClose(tif);
+        out->width = static_cast<int>(width);
+        out->height = static_cast<int>(height);
+        return true;
+    }
 
     std::vector<std::uint32_t> raster(static_cast<std::size_t>(width) * height);
     if (!TIFFReadRGBAImageOriented(tif, width, height, raster.data(), ORIENTATION_TOPLEFT, 1)) {

@@ -5,6 +5,9 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <map>
+#include <memory>
+#include <tuple>
 
 #include "platform/core/kit_state.h"
 #include "platform/core/subsystems.h"
@@ -20,11 +23,42 @@ namespace {
 // No picture of this program comes near this; a larger file is refused before reading it.
 constexpr long long kMaxPictureFileBytes = 512LL * 1024 * 1024;
 
+// A picture file as it was when loaded: the same file unchanged since is the same picture.
+using FileKey = std::tuple<std::string, dev_t, ino_t, off_t, long long, long long>;
+
+struct LoadedPicture {
+    std::weak_ptr<Texture> texture;
+    int width = 0;
+    int height = 0;
+};
+
+// Pictures loaded whole and still held by some handle: a file that many handles name (the
+// fallback jacket of every pattern without one) is read and decoded once.
+std::map<FileKey, LoadedPicture>& Loaded() {
+    static auto* loaded = new std::map<FileKey, LoadedPicture>;
+    return *loaded;
+}
+
+FileKey KeyOf(const std::string& path, const struct stat& st) {
+    return {path, st.st_dev, st.st_ino, st.st_size, st.st_mtim.tv_sec, st.st_mtim.tv_nsec};
+}
+
+void Remember(const FileKey& key, const std::shared_ptr<Texture>& texture, int width, int height) {
+    for (auto it = Loaded().begin(); it != Loaded().end();) {
+        it = it->second.texture.expired() ? Loaded().erase(it) : std::next(it);
+    }
+    Loaded()[key] = LoadedPicture{texture, width, height};
+}
+
 // Reads a picture file whole; NotPicture (with nothing read beyond the header) when no
-// decoder recognises its first bytes. With `lazy` given, a JPEG is only checked (its header
-// and that its data reach the end) and left to be decoded when drawn.
-DecodeResult ReadPicture(const std::string& path, const char* shownPath, Pixels* out, std::unique_ptr<LazyJpeg>* lazy,
-                         std::string* reason) {
+// decoder recognises its first bytes. With `lazy` given, the picture is only checked (its
+// header, and its structure where that can be walked without decoding) and left to be decoded
+// when drawn. With `key` given, the
+// file's key is set, and a picture still loaded from the same file unchanged comes back in
+// `same` without being read again.
+DecodeResult ReadPicture(const std::string& path, const char* shownPath, Pixels* out,
+                         std::unique_ptr<LazyPicture>* lazy, std::string* reason, FileKey* key = nullptr,
+                         LoadedPicture* same = nullptr) {
     OpenFile f = OpenForReading(path.c_str());
     if (f == nullptr) {
         *reason = std::strerror(errno);
@@ -38,6 +72,14 @@ DecodeResult ReadPicture(const std::string& path, const char* shownPath, Pixels*
     std::uint8_t header[kPictureHeaderBytes];
     std::size_t got = std::fread(header, 1, sizeof header, f.get());
     if (!LooksLikePicture(header, got)) return DecodeResult::NotPicture;
+    if (key != nullptr) {
+        *key = KeyOf(path, st);
+        auto it = Loaded().find(*key);
+        if (it != Loaded().end() && !it->second.texture.expired()) {
+            *same = it->second;
+            return DecodeResult::Ok;
+        }
+    }
     if (st.st_size > kMaxPictureFileBytes) {
         *reason = "file too large";
         return DecodeResult::Failed;
@@ -45,11 +87,12 @@ DecodeResult ReadPicture(const std::string& path, const char* shownPath, Pixels*
     std::vector<std::uint8_t> bytes(static_cast<std::size_t>(st.st_size));
     std::rewind(f.get());
     std::size_t size = std::fread(bytes.data(), 1, bytes.size(), f.get());
-    if (lazy != nullptr && LooksLikeJpeg(bytes.data(), size)) {
+    if (lazy != nullptr) {
         int width = 0;
         int height = 0;
-        if (!ReadJpegHeader(bytes.data(), size, &width, &height, reason)) return DecodeResult::Failed;
-        *lazy = std::make_unique<LazyJpeg>(path, shownPath, width, height);
+        DecodeResult header = ReadPictureSize(bytes.data(), size, &width, &height, reason);
+        if (header != DecodeResult::Ok) return header;
+        *lazy = std::make_unique<LazyPicture>(path, shownPath, width, height, LooksLikeJpeg(bytes.data(), size));
         return DecodeResult::Ok;
     }
     return DecodePicture(bytes.data(), size, out, reason);
@@ -63,20 +106,28 @@ ImageHandle LoadImageFile(const char* path, int) {
     if (path == nullptr) return -1;
     std::string resolved = kit::ResolvePath(path);
     kit::Pixels pixels;
-    std::unique_ptr<kit::LazyJpeg> lazy;
+    std::unique_ptr<kit::LazyPicture> lazy;
     std::string reason;
-    kit::DecodeResult result = kit::ReadPicture(resolved, path, &pixels, &lazy, &reason);
+    kit::FileKey key;
+    kit::LoadedPicture same;
+    kit::DecodeResult result = kit::ReadPicture(resolved, path, &pixels, &lazy, &reason, &key, &same);
     auto entry = std::make_unique<kit::ImageEntry>();
-    if (result == kit::DecodeResult::Ok && lazy != nullptr) {
-        entry->width = lazy->Width();
-        entry->height = lazy->Height();
+    if (result == kit::DecodeResult::Ok) {
+        if (std::shared_ptr<kit::Texture> texture = same.texture.lock()) {
+            entry->width = same.width;
+            entry->height = same.height;
+            entry->texture = std::move(texture);
+        } else if (lazy != nullptr) {
+            entry->width = lazy->Width();
+            entry->height = lazy->Height();
+            entry->texture = kit::MakeLazyTexture(std::move(lazy), path);
+        } else {
+            entry->width = pixels.width;
+            entry->height = pixels.height;
+            entry->texture = kit::MakeTexture(std::move(pixels), path);
+        }
         entry->source = SDL_Rect{0, 0, entry->width, entry->height};
-        entry->texture = kit::MakeLazyTexture(std::move(lazy), path);
-    } else if (result == kit::DecodeResult::Ok) {
-        entry->width = pixels.width;
-        entry->height = pixels.height;
-        entry->source = SDL_Rect{0, 0, pixels.width, pixels.height};
-        entry->texture = kit::MakeTexture(std::move(pixels), path);
+        kit::Remember(key, entry->texture, entry->width, entry->height);
     } else if (result == kit::DecodeResult::NotPicture) {
         // OpenMovie logs its own failure, naming the file: that is the load's one line.
         entry->movie = kit::OpenMovie(resolved);

@@ -140,7 +140,10 @@ SDL_Texture* StretchedCopy(int handle, SDL_Texture* texture, const SDL_Rect& sou
         if (e->movieStretched == nullptr) e->movieStretched = std::make_unique<StretchCache>();
         cache = e->movieStretched.get();
     } else {
-        if (e->texture->lazy != nullptr || e->texture->texture != texture) return nullptr;
+        // A JPEG's texture changes its size with the scale it is decoded at; any other lazy
+        // picture's texture always holds the whole picture.
+        const Texture& t = *e->texture;
+        if (t.lazy != nullptr ? t.lazy->Scalable() : t.texture != texture) return nullptr;
         cache = &e->texture->stretched;
     }
     StretchCache& s = *cache;
@@ -185,9 +188,8 @@ std::shared_ptr<Texture> MakeTexture(Pixels pixels, const std::string& path) {
     return t;
 }
 
-std::shared_ptr<Texture> MakeLazyTexture(std::unique_ptr<LazyJpeg> lazy, const std::string& path) {
+std::shared_ptr<Texture> MakeLazyTexture(std::unique_ptr<LazyPicture> lazy, const std::string& path) {
     auto t = std::make_shared<Texture>();
-    t->opaque = true;
     t->lazy = std::move(lazy);
     t->path = path;
     return t;
@@ -195,15 +197,15 @@ std::shared_ptr<Texture> MakeLazyTexture(std::unique_ptr<LazyJpeg> lazy, const s
 
 namespace {
 
-// A whole opaque texture made elsewhere (a movie frame, a JPEG decoded when drawn).
-bool WholeOpaque(SDL_Texture* made, SDL_Texture** texture, SDL_Rect* source, bool* opaque) {
+// A whole texture made elsewhere (a movie frame, a picture decoded when drawn).
+bool Whole(SDL_Texture* made, bool madeOpaque, SDL_Texture** texture, SDL_Rect* source, bool* opaque) {
     if (made == nullptr) return false;
     int w = 0;
     int h = 0;
     SDL_QueryTexture(made, nullptr, nullptr, &w, &h);
     *texture = made;
     *source = SDL_Rect{0, 0, w, h};
-    if (opaque != nullptr) *opaque = true;
+    if (opaque != nullptr) *opaque = madeOpaque;
     return true;
 }
 
@@ -213,9 +215,12 @@ bool ResolveImage(int handle, int drawW, int drawH, SDL_Texture** texture, SDL_R
     ImageEntry* e = Images().Get(handle);
     SDL_Renderer* renderer = GetVideo().renderer;
     if (e == nullptr || renderer == nullptr) return false;
-    if (e->movie != nullptr) return WholeOpaque(e->movie->FrameTexture(renderer), texture, source, opaque);
+    if (e->movie != nullptr) return Whole(e->movie->FrameTexture(renderer), true, texture, source, opaque);
     Texture& t = *e->texture;
-    if (t.lazy != nullptr) return WholeOpaque(t.lazy->Prepare(renderer, drawW, drawH), texture, source, opaque);
+    if (t.lazy != nullptr) {
+        SDL_Texture* made = t.lazy->Prepare(renderer, drawW, drawH);
+        return Whole(made, t.lazy->Opaque(), texture, source, opaque);
+    }
     if (t.texture == nullptr && !t.failed) Upload(t, renderer);
     if (t.texture == nullptr) return false;
     *texture = t.texture;

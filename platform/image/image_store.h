@@ -40,12 +40,12 @@ struct StretchCache {
 // One uploaded picture; the whole image and its cells share it, so releasing the whole image
 // leaves its cells drawable.
 struct Texture {
-    SDL_Texture* texture = nullptr;  // made on first use when the renderer exists
-    Pixels pixels;                   // in the texture's byte order (B, G, R, A), until it is made
-    bool opaque = false;             // every pixel has full alpha: drawn without blending
-    bool failed = false;             // the texture could not be made; not tried again
-    std::string path;                // for the log
-    std::unique_ptr<LazyJpeg> lazy;  // set for a JPEG decoded when drawn; then pixels stay empty
+    SDL_Texture* texture = nullptr;     // made on first use when the renderer exists
+    Pixels pixels;                      // in the texture's byte order (B, G, R, A), until it is made
+    bool opaque = false;                // every pixel has full alpha: drawn without blending
+    bool failed = false;                // the texture could not be made; not tried again
+    std::string path;                   // for the log
+    std::unique_ptr<LazyPicture> lazy;  // set for a picture decoded when drawn; then pixels stay empty
     StretchCache stretched;
     ~Texture();
 };
@@ -64,8 +64,8 @@ HandleTable<ImageEntry>& Images();
 // Wraps decoded pixels for the table; the texture follows on first use.
 std::shared_ptr<Texture> MakeTexture(Pixels pixels, const std::string& path);
 
-// A JPEG whose header has been read; it is decoded when first drawn.
-std::shared_ptr<Texture> MakeLazyTexture(std::unique_ptr<LazyJpeg> lazy, const std::string& path);
+// A picture whose header has been read; it is decoded when first drawn.
+std::shared_ptr<Texture> MakeLazyTexture(std::unique_ptr<LazyPicture> lazy, const std::string& path);
 
 // The texture and source rectangle to draw for a handle drawn `drawW` x `drawH` pixels large;
 // false when there is nothing to draw (an invalid handle, a movie without a frame yet, a
@@ -76,7 +76,7 @@ bool ResolveImage(int handle, int drawW, int drawH, SDL_Texture** texture, SDL_R
 // `height` with `mode`, with neither blending nor opacity; drawn unscaled it gives what
 // stretching `texture` on each draw gives. Made when the picture is drawn like that the second
 // time in a row, or for a movie the second time one frame is drawn; null when there is none
-// (a JPEG decoded when drawn, a movie that cannot tell its frames apart, a small opaque draw,
+// (a JPEG decoded when drawn at its scale, a movie that cannot tell its frames apart, a small opaque draw,
 // a blended draw without smoothing, the memory for it refused).
 SDL_Texture* StretchedCopy(int handle, SDL_Texture* texture, const SDL_Rect& source, int width, int height,
                            SDL_ScaleMode mode, bool blended);

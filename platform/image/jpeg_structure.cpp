@@ -1,5 +1,6 @@
 #include "platform/image/jpeg_structure.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace kit {
@@ -14,6 +15,14 @@ struct Walk {
     int componentIds[10] = {};
     int quantTables[10] = {};  // each frame component's quantisation table
     int blocks[10] = {};       // each frame component's blocks in a whole MCU
+    int sampleH[10] = {};      // each frame component's sampling factors
+    int sampleV[10] = {};
+    long long width = 0;
+    long long height = 0;
+    int scans = 0;
+    long long blockPasses = 0;   // blocks the decoder passes over, summed over the scans so far
+    bool dcScanned[10] = {};     // each frame component's DC coefficients have been sent
+    long long scanDcBlocks = 0;  // blocks of the scan under way that each need a DC code
     bool quantDefined[4] = {};
     bool arithmetic = false;
     // Per class (DC, AC) and number: 0 undefined, 1 usable, -1 a table libjpeg refuses to use.
@@ -35,13 +44,44 @@ struct Walk {
         }
         progressive = marker == 0xC2 || marker == 0xCA;
         arithmetic = marker >= 0xC9;
+        height = Word(at + 3);
+        width = Word(at + 5);
         for (int c = 0; c < components; ++c) {
             componentIds[c] = Byte(at + 8 + 3 * c);
             quantTables[c] = Byte(at + 10 + 3 * c);
-            blocks[c] = (Byte(at + 9 + 3 * c) >> 4) * (Byte(at + 9 + 3 * c) & 0x0F);
+            sampleH[c] = Byte(at + 9 + 3 * c) >> 4;
+            sampleV[c] = Byte(at + 9 + 3 * c) & 0x0F;
+            blocks[c] = sampleH[c] * sampleV[c];
+            if (sampleH[c] < 1 || sampleH[c] > 4 || sampleV[c] < 1 || sampleV[c] > 4)
+                return Fail("bad sampling factors");
             if (quantTables[c] > 3) return Fail("bad quantisation table number");
         }
         return true;
+    }
+
+    // The blocks a scan of these components covers: a scan of one component covers its own
+    // blocks, an interleaved scan whole MCUs.
+    long long ScanBlocks(const bool* inScan) const {
+        int maxH = 1;
+        int maxV = 1;
+        for (int c = 0; c < components; ++c) {
+            maxH = std::max(maxH, sampleH[c]);
+            maxV = std::max(maxV, sampleV[c]);
+        }
+        long long total = 0;
+        int count = 0;
+        for (int c = 0; c < components; ++c) count += inScan[c];
+        for (int c = 0; c < components; ++c) {
+            if (!inScan[c]) continue;
+            if (count == 1) {
+                long long w = (width * sampleH[c] + maxH - 1) / maxH;
+                long long h = (height * sampleV[c] + maxV - 1) / maxV;
+                total += ((w + 7) / 8) * ((h + 7) / 8);
+            } else {
+                total += ((width + 8 * maxH - 1) / (8 * maxH)) * ((height + 8 * maxV - 1) / (8 * maxV)) * blocks[c];
+            }
+        }
+        return total;
     }
 
     bool HuffmanTables(std::size_t at, std::size_t length) {
@@ -135,10 +175,29 @@ struct Walk {
             }
         }
         if (count > 1 && mcuBlocks > 10) return Fail("sampling factors too large for an interleaved scan");
+        // Every scan makes the decoder pass over every block it covers, at any output scale.
+        if (++scans > kMaxJpegScans) return Fail("too many scans");
+        long long scanBlocks = ScanBlocks(seen);
+        blockPasses += scanBlocks;
+        scanDcBlocks = 0;
+        if (ss == 0 && ah == 0) {
+            for (int c = 0; c < components; ++c) dcScanned[c] = dcScanned[c] || seen[c];
+            if (!arithmetic) scanDcBlocks = scanBlocks;
+        }
+        if (blockPasses > kMaxJpegBlockPasses) return Fail("too much work in its scans for its size");
         if (progressive) {
             bool bad = ss == 0 ? se != 0 : (se < ss || se > 63 || count != 1);
             if ((ah != 0 && al != ah - 1) || al > 13) bad = true;
             if (bad) return Fail("bad progressive scan parameters");
+        }
+        return true;
+    }
+
+    // A component without any DC coefficients has no picture, yet libjpeg would keep a buffer
+    // for all its blocks.
+    bool EveryComponentScanned() {
+        for (int c = 0; c < components; ++c) {
+            if (!dcScanned[c]) return Fail("a component has no scan of its DC coefficients");
         }
         return true;
     }
@@ -168,7 +227,7 @@ struct Walk {
             if (i >= n) return Fail("the picture data ends early");
             int marker = d[i++];
             if (marker == 0x00) continue;  // a stuffed zero among stray bytes: no marker
-            if (marker == 0xD9) return components != 0 || Fail("no picture in the data");
+            if (marker == 0xD9) return components != 0 ? EveryComponentScanned() : Fail("no picture in the data");
             if (marker == 0xD8) return Fail("two start-of-image markers");
             if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7)) continue;
             bool known = (marker >= 0xC0 && marker <= 0xCF && marker != 0xC8) || marker == 0xDA || marker == 0xDB ||
@@ -194,7 +253,14 @@ struct Walk {
             }
             if (!ok) return false;
             i += length;
-            if (marker == 0xDA) i = SkipScanData(i);
+            if (marker == 0xDA) {
+                std::size_t end = SkipScanData(i);
+                // Each block's DC difference takes a code of at least one bit.
+                if (static_cast<long long>(end - i) * 8 < scanDcBlocks) {
+                    return Fail("the scan data is too short for the picture's size");
+                }
+                i = end;
+            }
         }
     }
 };

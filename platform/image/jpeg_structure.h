@@ -7,6 +7,12 @@
 
 namespace kit {
 
+// A progressive file can make the decoder pass over every block of the picture once per scan,
+// at any output scale, from a few bytes per scan. Real files have about ten scans per
+// component; more than these is refused, which keeps every decode well within a second.
+constexpr int kMaxJpegScans = 100;
+constexpr long long kMaxJpegBlockPasses = 24LL * 1000 * 1000;
+
 // Walks the file's marker segments and scan data up to the end-of-image marker the way
 // libjpeg reads them, with the checks on tables and scan headers that make libjpeg give up,
 // so that a file passing it decodes. On failure `reason` says why.

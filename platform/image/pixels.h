@@ -15,6 +15,9 @@ struct Pixels {
     int width = 0;
     int height = 0;
     std::vector<std::uint8_t> rgba;
+    // Set by the caller: the decoder makes every check it can before it would allocate the
+    // pixels, sets the size and stops there.
+    bool sizeOnly = false;
 };
 
 // Pixels in the textures' format (ARGB8888: bytes B, G, R, A), rows without padding. The
@@ -38,6 +41,9 @@ constexpr std::size_t kPictureHeaderBytes = 32;
 
 // Picks the decoder by the first bytes of the data; on failure `reason` says why.
 DecodeResult DecodePicture(const std::uint8_t* data, std::size_t size, Pixels* out, std::string* reason);
+
+// The size of the picture, with every check that comes before its pixels are decoded.
+DecodeResult ReadPictureSize(const std::uint8_t* data, std::size_t size, int* width, int* height, std::string* reason);
 
 // Refuses sizes no picture of this program has, before anything is allocated for them.
 bool PictureSizeAllowed(long long width, long long height, std::string* reason);

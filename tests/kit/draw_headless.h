@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/core/kit_state.h"
+#include "platform/image/decode_pool.h"
 #include "platform/image/pixels.h"
 #include "platform/kit.h"
 #include "platform/render/direct_blit.h"
@@ -23,6 +24,8 @@ protected:
         SetRunWhileInactive(1);
         ChangeWindowMode(1);
         SetPresentVSync(0);
+        // A draw shows its picture at once, however slowly the machine decodes.
+        kit::SetDecodeWaitLimit(-1);
         ConfigureDisplayMode(width, height, 32, 60);
         ASSERT_EQ(InitializePlatform(), 0);
         ASSERT_EQ(SelectRenderTarget(BackBufferTarget), 0);

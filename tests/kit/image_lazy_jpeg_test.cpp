@@ -207,8 +207,8 @@ TEST_F(LazyJpegTest, TooLargeForMemoryFailsWhenDrawnProgramGoesOn) {
     // A fresh process, so the workers start under the cap.
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     StartKit(64, 64);
-    // 8192 x 8192 in its header (256 MB decoded), a few bytes of picture data that end at a marker:
-    // it loads, and its decode would succeed with the memory for it.
+    // 8192 x 8192 in its header (256 MB decoded), with enough picture data for a code per block
+    // (1 MB of zero bits): it loads, and its decode would succeed with the memory for it.
     std::string bytes = fixtures::Jpeg(fixtures::Solid(8, 8, 0x808080FF), 90);
     std::size_t sof = bytes.find("\xFF\xC0");
     ASSERT_NE(sof, std::string::npos);
@@ -216,6 +216,8 @@ TEST_F(LazyJpegTest, TooLargeForMemoryFailsWhenDrawnProgramGoesOn) {
         bytes[i] = '\x20';
         bytes[i + 1] = '\x00';
     }
+    ASSERT_EQ(bytes.substr(bytes.size() - 2), "\xFF\xD9");
+    bytes.insert(bytes.size() - 2, std::string(1 << 20, '\0'));
     std::string path = dir_.Write("large.jpg", bytes);
     EXPECT_EXIT(DrawWithLittleMemoryLeft(path), ::testing::ExitedWithCode(0),
                 "Image decode failed: .*large\\.jpg .*out of memory");

@@ -1,15 +1,18 @@
 """Writes the benchmarks' library into a folder: N patterns each with its own 1920x1080 JPEG
-jacket (synthetic pictures with gradients and noise, so they compress like photographs), and
-2000-note charts: every note on show in the first two measures, all drag starts, all repeat
-starts. Needs cjpeg (libjpeg-turbo-progs). Nothing it writes is committed.
+jacket (synthetic pictures with gradients and noise, so they compress like photographs), the
+same patterns with PNG jackets (jackets_png/) and with PNG, BMP, TGA and TIFF jackets in turn
+(jackets_mixed/), and 2000-note charts: every note on show in the first two measures, all drag
+starts, all repeat starts. Needs cjpeg (libjpeg-turbo-progs). Nothing it writes is committed.
 
     make_library.py FOLDER [COUNT]
 """
 import os
 import random
 import shutil
+import struct
 import subprocess
 import sys
+import zlib
 
 WIDTH, HEIGHT = 1920, 1080
 DISTINCT_PICTURES = 8  # the jackets cycle through these, each under its own name
@@ -29,6 +32,79 @@ def write_ppm(path, seed):
                 row[3 * x + 2] = ((x + y) // 8 + seed * 11) & 255
             shift = (y * 7) % 97
             f.write(bytes((a + b) & 255 for a, b in zip(row, noise[shift:shift + WIDTH * 3])))
+
+
+def read_ppm(path):
+    with open(path, "rb") as f:
+        data = f.read()
+    # "P6\nW H\n255\n" then the pixels
+    return data[data.index(b"255\n") + 4:]
+
+
+def png(rgb):
+    def chunk(kind, body):
+        return struct.pack(">I", len(body)) + kind + body + struct.pack(">I", zlib.crc32(kind + body) & 0xFFFFFFFF)
+    stride = WIDTH * 3
+    raw = b"".join(b"\0" + rgb[y * stride:(y + 1) * stride] for y in range(HEIGHT))
+    ihdr = struct.pack(">IIBBBBB", WIDTH, HEIGHT, 8, 2, 0, 0, 0)
+    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", ihdr) + chunk(b"IDAT", zlib.compress(raw, 6))
+            + chunk(b"IEND", b""))
+
+
+def bgr_rows(rgb, bottom_up):
+    stride = WIDTH * 3
+    rows = range(HEIGHT - 1, -1, -1) if bottom_up else range(HEIGHT)
+    out = bytearray()
+    for y in rows:
+        row = bytearray(rgb[y * stride:(y + 1) * stride])
+        row[0::3], row[2::3] = row[2::3], row[0::3]
+        out += row
+    return bytes(out)
+
+
+def bmp(rgb):
+    pixels = bgr_rows(rgb, True)  # 1920 x 3 is a multiple of 4: no row padding
+    info = struct.pack("<IiiHHIIiiII", 40, WIDTH, HEIGHT, 1, 24, 0, len(pixels), 2835, 2835, 0, 0)
+    return b"BM" + struct.pack("<IHHI", 54 + len(pixels), 0, 0, 54) + info + pixels
+
+
+def tga(rgb):
+    head = struct.pack("<BBBHHBHHHHBB", 0, 0, 2, 0, 0, 0, 0, 0, WIDTH, HEIGHT, 24, 0x20)
+    return head + bgr_rows(rgb, False)
+
+
+def tiff(rgb):
+    entries = [(256, 4, 1, WIDTH), (257, 4, 1, HEIGHT), (258, 3, 1, 8), (259, 3, 1, 1), (262, 3, 1, 2),
+               (273, 4, 1, 0), (277, 3, 1, 3), (278, 4, 1, HEIGHT), (279, 4, 1, len(rgb))]
+    data_at = 8 + 2 + 12 * len(entries) + 4
+    out = bytearray(b"II" + struct.pack("<HI", 42, 8) + struct.pack("<H", len(entries)))
+    for tag, kind, count, value in entries:
+        out += struct.pack("<HHII", tag, kind, count, data_at if tag == 273 else value)
+    out += struct.pack("<I", 0)
+    # Bits per sample 8 for each of the three: one value stands for all in libtiff's reading.
+    return bytes(out) + rgb
+
+
+def make_other_jackets(png_folder, mixed_folder, count):
+    """The same pictures as PNG, and as PNG, BMP, TGA and TIFF in turn."""
+    writers = [("png", png), ("bmp", bmp), ("tga", tga), ("tif", tiff)]
+    for seed in range(DISTINCT_PICTURES):
+        ppm = os.path.join(png_folder, "base_%d.ppm" % seed)
+        write_ppm(ppm, seed)
+        rgb = read_ppm(ppm)
+        os.remove(ppm)
+        for ext, write in writers:
+            with open(os.path.join(png_folder, "base_%d.%s" % (seed, ext)), "wb") as f:
+                f.write(write(rgb))
+    for i in range(count):
+        base = i % DISTINCT_PICTURES
+        shutil.copyfile(os.path.join(png_folder, "base_%d.png" % base), os.path.join(png_folder, "jacket_%03d.png" % i))
+        ext = writers[i % len(writers)][0]
+        shutil.copyfile(os.path.join(png_folder, "base_%d.%s" % (base, ext)),
+                        os.path.join(mixed_folder, "jacket_%03d.%s" % (i, ext)))
+    for seed in range(DISTINCT_PICTURES):
+        for ext, _ in writers:
+            os.remove(os.path.join(png_folder, "base_%d.%s" % (seed, ext)))
 
 
 def make_jackets(folder, count):
@@ -62,9 +138,9 @@ def write_pattern(path, lines):
         f.write("\r\n".join(lines) + "\r\n")  # the program reads CRLF lines, as its own files have
 
 
-def make_patterns(folder, count):
+def make_patterns(folder, count, extensions=("jpg",)):
     for i in range(count):
-        lines = header("Jacket %03d" % i, "jacket_%03d.jpg" % i)
+        lines = header("Jacket %03d" % i, "jacket_%03d.%s" % (i, extensions[i % len(extensions)]))
         lines += ["#p:001:%d:1000100010001000" % lane for lane in range(1, 5)]
         write_pattern(os.path.join(folder, "jacket_%03d.ksq" % i), lines)
 
@@ -91,6 +167,13 @@ def main():
     os.makedirs(charts, exist_ok=True)
     make_jackets(jackets, count)
     make_patterns(jackets, count)
+    png_jackets = os.path.join(folder, "jackets_png")
+    mixed_jackets = os.path.join(folder, "jackets_mixed")
+    os.makedirs(png_jackets, exist_ok=True)
+    os.makedirs(mixed_jackets, exist_ok=True)
+    make_other_jackets(png_jackets, mixed_jackets, count)
+    make_patterns(png_jackets, count, ("png",))
+    make_patterns(mixed_jackets, count, ("png", "bmp", "tga", "tif"))
     make_charts(charts)
 
 

@@ -15,7 +15,7 @@ minutes="${1:?minutes per target}"
 cores="${2:?targets run at once}"
 shift 2
 targets=("$@")
-[ ${#targets[@]} -eq 0 ] && targets=(text settings pattern picture sound movie)
+[ ${#targets[@]} -eq 0 ] && targets=(text settings pattern picture sound movie picture_path)
 
 export SDL_AUDIODRIVER=dummy SDL_VIDEODRIVER=offscreen
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:allocator_may_return_null=1}"
@@ -27,15 +27,22 @@ run_one() {
     mkdir -p "$work/corpus" "$work/findings"
     local seeds=("$root/tests/fuzz/corpus/$t")
     case "$t" in sound | movie) seeds+=("$root/tests/data/media") ;; esac
+    [ "$t" = picture_path ] && seeds+=("$root/tests/fuzz/corpus/picture")
+    # The inputs a target writes to files go in a folder of the run's own, gone afterwards even
+    # when a crash kept the target from removing its own.
+    local tmp="$work/tmp"
+    mkdir -p "$tmp"
     local dict=()
     [ -f "$root/tests/fuzz/dict/$t.dict" ] && dict=(-dict="$root/tests/fuzz/dict/$t.dict")
     # Leaks inside libraries that cannot be freed from outside are listed per target.
     local lsan="${LSAN_OPTIONS:-}"
     [ -f "$root/tests/fuzz/lsan/$t.supp" ] && lsan="suppressions=$root/tests/fuzz/lsan/$t.supp"
-    LSAN_OPTIONS="$lsan" "$build/fuzz/fuzz_$t" "$work/corpus" "${seeds[@]}" "${dict[@]}" \
+    TMPDIR="$tmp" LSAN_OPTIONS="$lsan" "$build/fuzz/fuzz_$t" "$work/corpus" "${seeds[@]}" "${dict[@]}" \
         -max_total_time=$((minutes * 60)) -timeout=10 -rss_limit_mb=2048 -max_len=262144 \
         -artifact_prefix="$work/findings/" -print_final_stats=1 >"$work/log.txt" 2>&1
-    echo "$t finished (exit $?)"
+    local status=$?
+    rm -rf "$tmp"
+    echo "$t finished (exit $status)"
 }
 export -f run_one
 export build root minutes
