@@ -256,6 +256,10 @@ int SetLogFileEnabled(int v) {
     Record("SetLogFileEnabled", {Num(v)});
     return 0;
 }
+int WriteLogLine(const char* text) {
+    Record("WriteLogLine", {Quote(text)});
+    return text == nullptr ? -1 : 0;
+}
 int SetRunWhileInactive(int v) {
     Record("SetRunWhileInactive", {Num(v)});
     return 0;
@@ -506,6 +510,11 @@ int SetCurrentDirectoryA(const char* path) {
     if (path == nullptr) return 0;
     S().currentDirectory = path;
     return 1;
+}
+
+int EnterUserFolder() {
+    Record("EnterUserFolder", {});
+    return 0;
 }
 
 std::intptr_t _findfirst(const char* pattern, FindData* data) {
