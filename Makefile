@@ -2,7 +2,7 @@
 BUILD ?= build
 JOBS ?= $(shell nproc)
 
-.PHONY: deps test-deps configure build run test bench fuzz clean
+.PHONY: deps test-deps configure build run test bench fuzz clean program install uninstall package package-check
 # One step after the other: cmake builds in parallel itself, and two apt-get runs would collide.
 .NOTPARALLEL:
 
@@ -19,8 +19,34 @@ configure: deps
 build: configure
 	cmake --build $(BUILD) -j$(JOBS)
 
-run: build
+# Only the program and its folder: the tests, fuzz targets and benchmarks are left for `make test`.
+program: configure
+	cmake --build $(BUILD) -j$(JOBS) --target sorvik run_data
+
+run: program
 	cd $(BUILD)/run && ./sorvik
+
+# `make install PREFIX=/usr/local DESTDIR=`: the program under PREFIX (staged below DESTDIR);
+# `make uninstall` removes what was installed and nothing of the user's folder.
+PREFIX ?= /usr/local
+DESTDIR ?=
+install: program
+	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
+
+uninstall:
+	@test -f $(BUILD)/install_manifest.txt || { echo "Nothing was installed from $(BUILD)"; exit 1; }
+	@while IFS= read -r f; do rm -f "$$f"; done < $(BUILD)/install_manifest.txt
+	@for d in $$(sed -n 's|\(/share/sorvik\)/.*|\1|p; s|\(/share/doc/sorvik\)/.*|\1|p' $(BUILD)/install_manifest.txt | sort -u); do \
+	  if [ -d "$$d" ]; then find "$$d" -depth -type d -empty -delete; fi; done
+	@echo "Removed the files listed in $(BUILD)/install_manifest.txt"
+
+# The Debian package, build/sorvik_<version>_<arch>.deb; package-check validates, installs,
+# runs and removes it (CI does this; it needs root or sudo).
+package: program
+	cd $(BUILD) && cpack -G DEB
+
+package-check: test-deps package
+	bash scripts/check-package.sh $(BUILD)
 
 test: test-deps build
 	cd $(BUILD) && ctest --output-on-failure -j$(JOBS)

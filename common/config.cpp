@@ -68,6 +68,14 @@ void LoadConfig() {
     waitVSync = 1;
     speedFactor = 1.0;
 
+    // Having no settings file is normal: say so plainly instead of failing to open it.
+    FindData found;
+    const std::intptr_t search = _findfirst("./config.ini", &found);
+    if (search == -1) {
+        WriteLogLine("No config.ini: the defaults are used");
+        return;
+    }
+    _findclose(search);
     FileHandle file = OpenTextFile("./config.ini", 0);
     ReadKeyValueLines(
         file, [](std::string_view key, std::string_view value) { ApplySetting(key, std::string(value).c_str()); });

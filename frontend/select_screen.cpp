@@ -1,6 +1,8 @@
 #include "frontend/select_screen.h"
 
 #include <algorithm>
+#include <string>
+#include <vector>
 
 #include "common/app_state.h"
 #include "frontend/note_skins.h"
@@ -30,7 +32,7 @@ void DrawCanvasText(double x, double y, const std::string& text, FontHandle font
 }
 
 // Lists "./patterns/*.ksq" in the order the search gives; names beyond the list's slots are
-// left out.
+// left out, and the log says which, since nothing on the screen can reach them.
 void ListPatternFiles() {
     for (PatternEntry& entry : selectEntries) entry.file = "-";
     FindData found;
@@ -40,7 +42,15 @@ void ListPatternFiles() {
     do {
         selectEntries[count++].file = found.name;
     } while (count < kSelectEntryCount && _findnext(search, &found) == 0);
+    std::vector<std::string> left;
+    while (count == kSelectEntryCount && _findnext(search, &found) == 0) left.emplace_back(found.name);
     _findclose(search);
+    if (left.empty()) return;
+    const std::string summary = std::to_string(kSelectEntryCount + left.size()) +
+                                " patterns found; the list shows the first " + std::to_string(kSelectEntryCount) +
+                                ", these " + std::to_string(left.size()) + " are left out:";
+    WriteLogLine(summary.c_str());
+    for (const std::string& name : left) WriteLogLine(("  patterns/" + name).c_str());
 }
 
 }  // namespace
@@ -75,7 +85,8 @@ void BuildSelectScreen() {
         selectEntries[count].ReadEntryHeader();
         Picture& jacket = jacketPictures[count];
         jacket.file = selectEntries[count].info.backgroundPath;
-        LoadPicture(jacket);
+        // A pattern without a background picture is normal: nothing to load, nothing to log.
+        if (!jacket.file.empty()) LoadPicture(jacket);
         if (jacket.sourceHandle == -1) {
             jacket.file = "_graphic/_null.png";
             LoadPicture(jacket);

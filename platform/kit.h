@@ -27,7 +27,7 @@ struct KitRect {
 
 // ---- Window, start-up settings and message pump --------------------------------------------
 int SetLogFileEnabled(int enabled);     // 1: the kit writes "Log.txt" in the working directory
-int WriteLogLine(const char* text);     // one line of the program's own into that log; -1 for null
+int WriteLogLine(const char* text);     // one line of the program's own to standard error and the log
 int SetRunWhileInactive(int enabled);   // 0: calls wait while the window is inactive
 int ChangeWindowMode(int windowed);     // 1 window, 0 full screen (recorded before start-up)
 int SetWindowTitle(const char* title);  // the main window's title
@@ -99,8 +99,12 @@ int SaveScreenRegion(int x1, int y1, int x2, int y2, const char* path, int forma
                      int pngLevel);
 
 // ---- Program path and working directory ----------------------------------------------------
+// Installed, the program's folder is the user's folder, and this names a file in it.
 unsigned GetModuleFileNameA(void* module, char* buffer, unsigned size);
 int SetCurrentDirectoryA(const char* path);  // nonzero on success
+// Installed: makes the user's folder, copies in the demo and skins it lacks, and enters it;
+// from the build folder: nothing. -1 when the folder cannot be made or entered.
+int EnterUserFolder();
 
 // ---- Directory search by wildcard ----------------------------------------------------------
 constexpr unsigned FileAttribReadOnly = 0x01;

@@ -16,6 +16,8 @@ packages=(
 if [ "${1:-}" = "--tests" ]; then
   # an X server without a screen for the full-screen tests and the benchmarks; cjpeg and djpeg
   packages+=(libgtest-dev libgmock-dev libbenchmark-dev xvfb libjpeg-turbo-progs)
+  # the checks of the desktop entry, the metainfo and the Debian package
+  packages+=(desktop-file-utils appstream lintian)
 elif [ "${1:-}" = "--only" ]; then
   shift
   packages=("$@")

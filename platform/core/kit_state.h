@@ -63,6 +63,10 @@ void PollEvents();
 // Points drawing at the current target (back buffer or visible buffer).
 void BindCurrentTarget();
 
+// Shows the last presented frame again, as it was presented (a window uncovered while the
+// program waits needs its picture back).
+void ShowVisibleBuffer();
+
 // A kit log line: always to standard error, and to "Log.txt" in the working directory when
 // the log file is switched on.
 void Log(const char* format, ...) __attribute__((format(printf, 1, 2)));

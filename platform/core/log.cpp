@@ -7,6 +7,7 @@
 
 #include "platform/core/kit_state.h"
 #include "platform/core/log_lines.h"
+#include "platform/kit.h"
 
 namespace kit {
 namespace {
@@ -58,3 +59,9 @@ void CloseLog() {
 }
 
 }  // namespace kit
+
+int WriteLogLine(const char* text) {
+    if (text == nullptr) return -1;
+    kit::Log("%s", text);
+    return 0;
+}

@@ -37,6 +37,7 @@ bool QuitRequested() { return quit; }
 
 void PollEvents() {
     SDL_Event event;
+    bool exposed = false;
     while (SDL_PollEvent(&event)) {
         if (event.type == SDL_QUIT) {
             quit = true;
@@ -44,8 +45,11 @@ void PollEvents() {
             if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) active = false;
             if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) active = true;
             if (event.window.event == SDL_WINDOWEVENT_CLOSE) quit = true;
+            if (event.window.event == SDL_WINDOWEVENT_EXPOSED) exposed = true;
         }
     }
+    // An inactive window draws no frames, so whatever was dragged across it would stay there.
+    if (exposed && up) ShowVisibleBuffer();
 }
 
 void WaitWhileInactive() {

@@ -6,6 +6,8 @@
 
 #include <vector>
 
+#include "platform/system/user_folder.h"
+
 namespace kit {
 namespace {
 
@@ -59,24 +61,45 @@ bool Step(std::string* resolved, const std::string& name) {
     return true;
 }
 
-}  // namespace
-
-std::string ResolvePath(const std::string& written) {
-    if (written.empty() || Exists(written)) return written;
-    std::string fallback = written;
-    for (char& c : fallback) {
-        if (c == '\\') c = '/';
-    }
-
+// The existing path that matches `written`; empty when there is none.
+std::string ResolveHere(const std::string& written) {
     std::string resolved = written[0] == '/' || written[0] == '\\' ? "/" : "";
     for (const std::string& part : Split(written, '/')) {
         if (part.empty() || Step(&resolved, part)) continue;
         // Not a name in this folder: its backslashes separate folders.
         for (const std::string& piece : Split(part, '\\')) {
-            if (!piece.empty() && !Step(&resolved, piece)) return fallback;  // let the open fail
+            if (!piece.empty() && !Step(&resolved, piece)) return {};
         }
     }
     return resolved;
+}
+
+std::string WithSlashes(const std::string& written) {
+    std::string path = written;
+    for (char& c : path) {
+        if (c == '\\') c = '/';
+    }
+    return path;
+}
+
+}  // namespace
+
+std::string ResolvePathForWriting(const std::string& written) {
+    if (written.empty() || Exists(written)) return written;
+    const std::string here = ResolveHere(written);
+    return here.empty() ? WithSlashes(written) : here;
+}
+
+std::string ResolvePath(const std::string& written) {
+    if (written.empty() || Exists(written)) return written;
+    const std::string fallback = WithSlashes(written);
+    const std::string here = ResolveHere(written);
+    if (!here.empty()) return here;
+    // Installed, the program's own files are not in the user's folder but in the prefix.
+    const std::string& shared = SharedFolder();
+    if (shared.empty() || fallback[0] == '/') return fallback;
+    const std::string there = ResolveHere(shared + "/" + written);
+    return there.empty() ? fallback : there;  // let the open fail
 }
 
 }  // namespace kit

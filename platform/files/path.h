@@ -7,6 +7,10 @@
 
 namespace kit {
 // The path to open: the path as written when it exists (or cannot be matched), else the
-// existing path whose parts match it case-insensitively.
+// existing path whose parts match it case-insensitively. A relative path found nowhere in the
+// working directory is looked up the same way among the program's own installed files.
 std::string ResolvePath(const std::string& path);
+
+// The same, in the working directory only: where a file is written, never the installed files.
+std::string ResolvePathForWriting(const std::string& path);
 }  // namespace kit

@@ -85,6 +85,16 @@ void WaitForRefresh() {
 
 }  // namespace
 
+namespace kit {
+
+void ShowVisibleBuffer() {
+    if (!IsUp()) return;
+    ShowTexture(GetVideo().visible);
+    BindCurrentTarget();
+}
+
+}  // namespace kit
+
 int SelectRenderTarget(int target) {
     if (target != BackBufferTarget && target != VisibleBufferTarget) return -1;
     kit::WaitWhileInactive();

@@ -33,7 +33,7 @@ int SaveScreenRegion(int x1, int y1, int x2, int y2, const char* path, int forma
     std::vector<std::uint8_t> jpeg;
     std::string reason;
     if (!kit::EncodeJpeg(rgb.data(), w, h, quality, &jpeg, &reason) ||
-        !kit::ReplaceFile(kit::ResolvePath(path), jpeg, &reason)) {
+        !kit::ReplaceFile(kit::ResolvePathForWriting(path), jpeg, &reason)) {
         kit::Log("Screenshot not saved: %s (%s)", path, reason.c_str());
         return -1;
     }

@@ -512,6 +512,11 @@ int SetCurrentDirectoryA(const char* path) {
     return 1;
 }
 
+int EnterUserFolder() {
+    Record("EnterUserFolder", {});
+    return 0;
+}
+
 std::intptr_t _findfirst(const char* pattern, FindData* data) {
     Record("_findfirst", {Quote(pattern)});
     if (pattern == nullptr || data == nullptr) return -1;

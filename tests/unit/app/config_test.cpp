@@ -29,11 +29,18 @@ protected:
     }
 };
 
-TEST_F(ConfigTest, MissingFileGivesEveryDefaultAndStillCloses) {
+TEST_F(ConfigTest, MissingFileGivesEveryDefaultAndSaysSoWithoutAnOpenThatFails) {
     LoadConfig();
     EXPECT_EQ(Settings(), kDefaults);
-    EXPECT_EQ(fake::CallTextsOf({"OpenTextFile", "CloseTextFile"}),
-              (std::vector<std::string>{"OpenTextFile(\"./config.ini\",0)", "CloseTextFile(0)"}));
+    EXPECT_EQ(fake::CallTextsOf({"OpenTextFile", "CloseTextFile", "WriteLogLine"}),
+              (std::vector<std::string>{"WriteLogLine(\"No config.ini: the defaults are used\")"}));
+}
+
+TEST_F(ConfigTest, PresentFileIsReadAndLogsNothing) {
+    fake::SetFile("config.ini", "resolution=720\r\n");
+    LoadConfig();
+    EXPECT_EQ(fake::CallTextsOf({"OpenTextFile", "CloseTextFile", "WriteLogLine"}),
+              (std::vector<std::string>{"OpenTextFile(\"./config.ini\",0)", "CloseTextFile(1)"}));
 }
 
 struct ConfigCase {

@@ -92,7 +92,9 @@ TEST_F(StartupTest, PlatformSettingsComeInOrderBeforeInitialisation) {
     const auto& calls = fake::Calls();
     Texts head;
     for (const auto& c : calls) {
-        if (c.name == "OpenTextFile" || c.name == "CloseTextFile") continue;
+        if (c.name == "OpenTextFile" || c.name == "CloseTextFile" || c.name == "_findfirst" || c.name == "_findclose") {
+            continue;
+        }
         head.push_back(c.Text());
         if (c.name == "SetTextureFiltering") break;
     }

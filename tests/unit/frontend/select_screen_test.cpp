@@ -60,12 +60,14 @@ TEST_F(SelectScreenTest, ListsMatchingNamesInNameOrderAndEndsWithTheSentinel) {
     EXPECT_EQ(jacketPictures[2].file, kNull);
 }
 
-TEST_F(SelectScreenTest, ListStopsAtItsSlots) {
+TEST_F(SelectScreenTest, ListStopsAtItsSlotsAndLogsWhatItLeftOut) {
     struct Case {
         int files;
         int listed;
+        const char* summary;  // the log's first line, null when nothing is left out
     };
-    for (const Case& c : {Case{199, 199}, Case{200, 200}, Case{205, 200}}) {
+    for (const Case& c : {Case{199, 199, nullptr}, Case{200, 200, nullptr},
+                          Case{203, 200, "203 patterns found; the list shows the first 200, these 3 are left out:"}}) {
         fake::Reset();
         auto name = [](int i) {
             return "p" + std::string(i < 10 ? "00" : i < 100 ? "0" : "") + std::to_string(i) + ".ksq";
@@ -79,6 +81,10 @@ TEST_F(SelectScreenTest, ListStopsAtItsSlots) {
         if (c.listed < kSelectEntryCount) EXPECT_EQ(selectEntries[c.listed].file, "-");
         EXPECT_EQ(fake::CountCalls("OpenTextFile"), c.listed);
         EXPECT_EQ(fake::CountCalls("_findclose"), 1);
+        Calls log;
+        if (c.summary != nullptr) log.push_back("WriteLogLine(\"" + std::string(c.summary) + "\")");
+        for (int i = c.listed; i < c.files; ++i) log.push_back("WriteLogLine(\"  patterns/" + name(i) + "\")");
+        EXPECT_EQ(fake::CallTexts("WriteLogLine"), log) << c.files;
     }
 }
 
@@ -171,7 +177,7 @@ TEST_F(SelectScreenTest, JacketFallsBackToTheNullPicture) {
     const Case cases[] = {
         {"bg.png", true, true, {"./patterns/bg.png"}, "./patterns/bg.png", true},
         {"bg.png", false, true, {"./patterns/bg.png", kNull}, kNull, true},
-        {"", false, true, {"", kNull}, kNull, true},
+        {"", false, true, {kNull}, kNull, true},  // no key: nothing to load, so no failed load is logged
         {"-1", false, true, {"./patterns/-1", kNull}, kNull, true},
         {"bg.png", false, false, {"./patterns/bg.png", kNull}, kNull, false},
     };
@@ -207,11 +213,10 @@ TEST_F(SelectScreenTest, BuildLoadsScreenPicturesResetsTheCursorAndRescansSkins)
 
     EXPECT_EQ(fake::CallTextsOf({"_findfirst", "_findclose", "OpenTextFile", "LoadImageFile"}),
               (Calls{"_findfirst(\"./patterns/*.ksq\")", "_findclose(1)", "OpenTextFile(\"./patterns/a.ksq\",0)",
-                     "LoadImageFile(\"\",0)", "LoadImageFile(\"" + kNull + "\",0)",
-                     "LoadImageFile(\"" + kCursorFrame + "\",0)", "LoadImageFile(\"" + kLeftFrame + "\",0)",
-                     "LoadImageFile(\"" + kTitleBar + "\",0)", "_findfirst(\"./userdata/noteskin/*\")",
-                     "OpenTextFile(\"./userdata/noteskin/s.ini\",0)", "LoadImageFile(\"./userdata/noteskin/t.png\",0)",
-                     "_findclose(2)"}));
+                     "LoadImageFile(\"" + kNull + "\",0)", "LoadImageFile(\"" + kCursorFrame + "\",0)",
+                     "LoadImageFile(\"" + kLeftFrame + "\",0)", "LoadImageFile(\"" + kTitleBar + "\",0)",
+                     "_findfirst(\"./userdata/noteskin/*\")", "OpenTextFile(\"./userdata/noteskin/s.ini\",0)",
+                     "LoadImageFile(\"./userdata/noteskin/t.png\",0)", "_findclose(2)"}));
     EXPECT_EQ(selectCursor, 0);
     EXPECT_EQ(selectedSkin, 2);
     EXPECT_EQ(skinCount, 1);
