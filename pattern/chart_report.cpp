@@ -120,7 +120,7 @@ std::vector<std::string> ChartFaultLines(const std::string& path, const std::vec
             }
         }
         if ((kind == '3' || kind == 'x' || kind == 's' || kind == 'g') && pairs.firstStart[i] < 0) {
-            lines.push_back(Where(path, note) + Character(note) + " ends no span: no start before it takes it");
+            lines.push_back(Where(path, note) + Character(note) + " ends no span: no start takes it");
         }
     }
     for (const auto& [place, characters] : unknown) {

@@ -49,9 +49,8 @@ struct SpanBudget {
     int limit;
 };
 
-SpanBudget BudgetOf(int i, const NoteLinks& links) {
+SpanBudget BudgetOf(int i, int e, const NoteLinks& links) {
     const Note& start = notes[i];
-    const int e = links.spans.end[i];
     long long steps = SpanSteps(start, notes[e], UsableMeasureScale(chartInfo.measureScale));
     // The repeat end that closes a long repeat resume gives no step of its own: the resume's span
     // counts it.
@@ -110,7 +109,7 @@ bool StartSpan(int i, const NoteLinks& links) {
     Note& end = notes[e];
     // The repeat end of a long repeat resume belongs to the long repeat (the drawing marks it too).
     if (kind == 'S' && IsKind(end, '6')) end.reached = 1;
-    const SpanBudget budget = BudgetOf(i, links);
+    const SpanBudget budget = BudgetOf(i, e, links);
 
     LaneHoldState state{};
     state.startIndex = i;
@@ -155,7 +154,7 @@ bool StartDrag(int i, const NoteLinks& links) {
     const int e = links.spans.end[i];
     if (e < 0) return false;
     notes[e].paired = 1;
-    const SpanBudget budget = BudgetOf(i, links);
+    const SpanBudget budget = BudgetOf(i, e, links);
     DragState drag{};
     drag.startIndex = i;
     drag.active = 1;

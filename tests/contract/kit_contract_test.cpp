@@ -299,4 +299,12 @@ TEST_F(Contract, ClockIsMaskedTo31Bits) {
     }
 }
 
+// ---- The program's own log lines ------------------------------------------------------------
+
+TEST_F(Contract, LogLineIsTakenAndNullIsRefused) {
+    EXPECT_EQ(WriteLogLine("./patterns/a.ksq: measure 001, lane 1, a line for the pattern's author"), 0);
+    EXPECT_EQ(WriteLogLine(""), 0);
+    EXPECT_EQ(WriteLogLine(nullptr), -1);
+}
+
 }  // namespace

@@ -53,18 +53,15 @@ INSTANTIATE_TEST_SUITE_P(
                             "\"s\" or repeat end \"6\" after it; it counts nothing\"",
                     kFile + "measure 003, lane 2, drag start \"G\" at character 1 has no drag end \"g\" in its "
                             "measure at or after it; it counts nothing\"",
-                    kFile + "measure 004, lane 1, drag end \"g\" at character 2 ends no span: no start before it "
-                            "takes it\""},
+                    kFile + "measure 004, lane 1, drag end \"g\" at character 2 ends no span: no start takes it\""},
                    0},
-        ReportCase{"EndsWithoutStarts",
-                   {"bpm:120", "p:002:3:0003", "p:005:1:x000s"},
-                   {kFile + "measure 002, lane 3, hold end \"3\" at character 4 ends no span: no start before it "
-                            "takes it\"",
-                    kFile + "measure 005, lane 1, hold break \"x\" at character 1 ends no span: no start before it "
-                            "takes it\"",
-                    kFile + "measure 005, lane 1, long repeat break \"s\" at character 5 ends no span: no start "
-                            "before it takes it\""},
-                   0},
+        ReportCase{
+            "EndsWithoutStarts",
+            {"bpm:120", "p:002:3:0003", "p:005:1:x000s"},
+            {kFile + "measure 002, lane 3, hold end \"3\" at character 4 ends no span: no start takes it\"",
+             kFile + "measure 005, lane 1, hold break \"x\" at character 1 ends no span: no start takes it\"",
+             kFile + "measure 005, lane 1, long repeat break \"s\" at character 5 ends no span: no start takes it\""},
+            0},
         ReportCase{"TwoLinesForOneLaneAndMeasure",
                    {"bpm:120", "p:001:1:1000", "p:002:1:1", "p:001:1:0100", "p:001:2:1", "p:001:1:0010"},
                    {kFile + "measure 001, lane 1, another note line for this lane and measure (both play)\"",

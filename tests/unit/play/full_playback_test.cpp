@@ -304,12 +304,12 @@ INSTANTIATE_TEST_SUITE_P(
         ChartCase{"DragEndLineBeforeItsStart", {"bpm:150", "p:001:1:0g", "p:001:1:0G"}},
         ChartCase{"HoldEndEarlierInTime", {"bpm:120", "p:001:1:0200", "p:001:1:3000"}},
         ChartCase{"HoldEndOnAnEarlierStepOfALaterLine", {"bpm:120", "p:001:1:00002", "p:002:1:30000"}},
-        ChartCase{"LongRepeatResumeEndLineFirst", {"bpm:120", "p:001:1:R000s", "p:002:1:00006", "p:002:1:S0000"}},
+        ChartCase{"LongRepeatResumeAfterItsRepeatEnd", {"bpm:120", "p:002:1:0000S", "p:002:1:06000"}},
         ChartCase{"TwoResumesOneRepeatEnd", {"bpm:120", "p:001:1:R00s", "p:002:1:S0S06"}},
         // The drawing pairs the first drag end at or after the start's tick; the totals and the
         // playback the first that passes the position test on the start's grid.
         ChartCase{"DragPairsAsTheTotals", {"bpm:120", "p:001:1:00G00", "p:001:2:0000g0000", "p:001:3:00000000g"}},
-        ChartCase{"ThreeDragsAtOnce", {"bpm:120", "p:001:1:G000G0G00", "p:001:2:0000000000000ggg"}},
+        ChartCase{"ThreeDragsAtOnce", {"bpm:120", "p:001:1:GGG000000", "p:001:2:0000000000000ggg"}},
         ChartCase{"Random", {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
