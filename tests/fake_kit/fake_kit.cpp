@@ -314,7 +314,7 @@ int ClearRenderTarget(const KitRect* r) {
 }
 int SetBlendState(int m, int p) {
     Record("SetBlendState", {Num(m), Num(p)});
-    return 0;
+    return m == 0 || m == 1 ? 0 : -1;
 }
 int SetTextureFiltering(int m) {
     Record("SetTextureFiltering", {Num(m)});
@@ -416,14 +416,14 @@ FontHandle CreateFontToHandle(const char* face, int size, int thick, int type, i
 }
 int DrawTextWithFont(int x, int y, const char* text, unsigned color, FontHandle font, unsigned outline, int vertical) {
     Record("DrawTextWithFont", {Num(x), Num(y), Quote(text), Num(color), Num(font), Num(outline), Num(vertical)});
-    return fake::Live(font) ? 0 : -1;
+    return fake::Live(font) && text != nullptr ? 0 : -1;
 }
 int MeasureTextWidth(const char* text, int characters, FontHandle font, int vertical) {
     Record("MeasureTextWidth", {Quote(text), Num(characters), Num(font), Num(vertical)});
     if (!fake::Live(font) || text == nullptr) return -1;
     int chars = 0;
     for (const char* p = text; *p; ++p) chars += (static_cast<unsigned char>(*p) & 0xC0) != 0x80;
-    if (characters < chars) chars = characters;
+    if (characters >= 0 && characters < chars) chars = characters;  // a negative count: the whole text
     return chars * S().widthPerChar;
 }
 
