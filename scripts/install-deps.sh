@@ -16,6 +16,8 @@ packages=(
 if [ "${1:-}" = "--tests" ]; then
   # an X server without a screen for the full-screen tests and the benchmarks; cjpeg and djpeg
   packages+=(libgtest-dev libgmock-dev libbenchmark-dev xvfb libjpeg-turbo-progs)
+  # the format check
+  packages+=(clang-format-14)
 elif [ "${1:-}" = "--only" ]; then
   shift
   packages=("$@")
