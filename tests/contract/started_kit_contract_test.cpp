@@ -49,7 +49,23 @@ TEST_F(StartedKit, RunsUntilTheWindowIsClosedAndTakesSettingsWhileUp) {
     EXPECT_EQ(PumpWindowMessages(), 0);
 }
 
+// A display mode needs a size and one of the colour depths a display has.
+TEST(KitCalls, DisplayModeNeedsASizeAndAColourDepth) {
+    world::Fresh();
+    for (int bits : {8, 16, 24, 32}) EXPECT_EQ(ConfigureDisplayMode(640, 480, bits, 60), 0) << bits;
+    EXPECT_EQ(ConfigureDisplayMode(0, 480, 32, 60), -1);
+    EXPECT_EQ(ConfigureDisplayMode(640, -1, 32, 60), -1);
+    EXPECT_EQ(ConfigureDisplayMode(640, 480, 15, 60), -1);
+    EXPECT_EQ(ConfigureDisplayMode(640, 480, 32, 60), 0);
+}
+
 // ---- Drawing -------------------------------------------------------------------------------
+
+TEST_F(StartedKit, OnlyTheTwoRenderTargetsAreTaken) {
+    for (int target : {0, 1, -1, -3, 5}) EXPECT_EQ(SelectRenderTarget(target), -1) << target;
+    EXPECT_EQ(SelectRenderTarget(BackBufferTarget), 0);
+    EXPECT_EQ(ClearRenderTarget(nullptr), 0);
+}
 
 TEST_F(StartedKit, DrawingCallsSucceedOnBothTargets) {
     for (int target : {BackBufferTarget, VisibleBufferTarget, BackBufferTarget}) {
@@ -147,6 +163,7 @@ TEST_F(StartedKit, KeyboardReadsNoKeyHeldWhenNoneIs) {
     std::memset(keys, 7, sizeof keys);
     ASSERT_EQ(ReadKeyboardState(keys), 0);
     for (int code = 0; code < 256; ++code) EXPECT_EQ(keys[code], 0) << code;
+    EXPECT_EQ(ReadKeyboardState(nullptr), -1);
 }
 
 TEST_F(StartedKit, ScreenshotOfTheScreenIsSaved) {

@@ -270,7 +270,8 @@ int SetWindowTitle(const char* t) {
 }
 int ConfigureDisplayMode(int w, int h, int bits, int hz) {
     Record("ConfigureDisplayMode", {Num(w), Num(h), Num(bits), Num(hz)});
-    return 0;
+    const bool depth = bits == 8 || bits == 16 || bits == 24 || bits == 32;
+    return w > 0 && h > 0 && depth ? 0 : -1;
 }
 int SetPresentVSync(int v) {
     Record("SetPresentVSync", {Num(v)});
@@ -305,7 +306,7 @@ int ShutdownPlatform() {
 // ---- Drawing -----------------------------------------------------------------------------
 int SelectRenderTarget(int t) {
     Record("SelectRenderTarget", {Num(t)});
-    return 0;
+    return t == BackBufferTarget || t == VisibleBufferTarget ? 0 : -1;
 }
 int ClearRenderTarget(const KitRect* r) {
     Record("ClearRenderTarget",
@@ -448,6 +449,7 @@ int StopSoundPlayback(SoundHandle h) {
 // ---- Keyboard and time -------------------------------------------------------------------
 int ReadKeyboardState(char* keys) {
     Record("ReadKeyboardState", {});
+    if (keys == nullptr) return -1;
     std::memcpy(keys, S().keys, 256);
     return 0;
 }
