@@ -18,6 +18,8 @@ if [ "${1:-}" = "--tests" ]; then
   packages+=(libgtest-dev libgmock-dev libbenchmark-dev xvfb libjpeg-turbo-progs)
   # the checks of the desktop entry, the metainfo and the Debian package
   packages+=(desktop-file-utils appstream lintian)
+  # the format check
+  packages+=(clang-format-14)
 elif [ "${1:-}" = "--only" ]; then
   shift
   packages=("$@")

@@ -42,7 +42,9 @@ Frame Picture() {
         for (int x = 0; x < kWidth; ++x) {
             std::size_t at = static_cast<std::size_t>(y) * kWidth + x;
             double t = field[at];
-            std::uint32_t a = t < low ? 0 : t >= high ? 255 : 1 + static_cast<std::uint32_t>((t - low) / (high - low) * 253);
+            std::uint32_t a = t < low     ? 0
+                              : t >= high ? 255
+                                          : 1 + static_cast<std::uint32_t>((t - low) / (high - low) * 253);
             std::uint32_t r = static_cast<std::uint32_t>(x * 255 / kWidth);
             std::uint32_t g = static_cast<std::uint32_t>(y * 255 / kHeight);
             std::uint32_t b = static_cast<std::uint32_t>((x ^ y) & 0xFF);

@@ -97,12 +97,13 @@ TextEncoding DetectEncoding(std::string_view bytes) {
     // texts for single-byte code pages. But Western-European letters make valid CP932 too, and
     // pairs of half-width katakana valid UTF-8: where two readings are whole, the plausible one.
     // The readings are judged on the lines that hold bytes above 0x7F.
-    const bool cp932 = Convert("CP932", bytes, nullptr);
     if (IsValidUtf8(bytes)) {
-        if (!cp932) return {"UTF-8", 0};
+        // Lines of ASCII read the same either way: only the sample needs converting.
         const std::string sample = DetectorSample(bytes);
+        if (sample.empty() || !Convert("CP932", sample, nullptr)) return {"UTF-8", 0};
         return {Cp932Oddness(sample) < Utf8Oddness(sample) ? "CP932" : "UTF-8", 0};
     }
+    const bool cp932 = Convert("CP932", bytes, nullptr);
     const bool windows1252 = Convert("WINDOWS-1252", bytes, nullptr);
     if (cp932 && !windows1252) return {"CP932", 0};
     const std::string sample = DetectorSample(bytes);

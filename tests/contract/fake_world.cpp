@@ -1,5 +1,6 @@
 // The contract's files and time in the fake kit: its in-memory files and its settable clock.
 #include <cstdint>
+#include <string>
 
 #include "tests/contract/world.h"
 #include "tests/fake_kit/fake_kit.h"
@@ -11,6 +12,7 @@ long long rawClock = 0;
 
 void Fresh() {
     fake::Reset();
+    fake::SetProgramPath("/contract/bin/sorvik");
     rawClock = 0;
 }
 
@@ -35,6 +37,17 @@ std::string PutStillPicture(const std::string& relative) {
     fake::SetImageSize(Root() + "/" + relative, 5, 3);
     return Root() + "/" + relative;
 }
+
+bool Saved(const std::string& path) {
+    for (const std::string& saved : fake::SavedScreenshots()) {
+        if (saved == path) return true;
+    }
+    return false;
+}
+
+std::string ProgramPath() { return "/contract/bin/sorvik"; }
+
+bool IsWorkingFolder(const std::string& path) { return fake::CurrentDirectory() == path; }
 
 void StepClock() {
     rawClock += kClockStep;

@@ -21,10 +21,14 @@ struct FrameClock {
 } frameClock;
 
 std::unique_ptr<TempDir> folder;
+const std::filesystem::path startFolder = std::filesystem::current_path();
 
 }  // namespace
 
-void Fresh() { folder = std::make_unique<TempDir>(); }
+void Fresh() {
+    std::filesystem::current_path(startFolder);
+    folder = std::make_unique<TempDir>();
+}
 
 std::string Root() {
     if (!folder) Fresh();
@@ -49,6 +53,18 @@ bool PutReadOnlyFile(const std::string& relative, const std::string& bytes) {
 
 std::string PutStillPicture(const std::string& relative) {
     return PutFile(relative, fixtures::Png(fixtures::Sample()));
+}
+
+bool Saved(const std::string& path) {
+    std::error_code error;
+    return std::filesystem::file_size(path, error) > 0 && !error;
+}
+
+std::string ProgramPath() { return std::filesystem::read_symlink("/proc/self/exe").string(); }
+
+bool IsWorkingFolder(const std::string& path) {
+    std::error_code error;
+    return std::filesystem::equivalent(std::filesystem::current_path(), path, error);
 }
 
 void StepClock() { kit::CountPresentedFrame(); }

@@ -18,6 +18,13 @@ bool PutReadOnlyFile(const std::string& relative, const std::string& bytes);
 // A small picture that LoadImageFile opens as a still picture.
 std::string PutStillPicture(const std::string& relative);
 
+// Whether a screenshot was saved at `path`.
+bool Saved(const std::string& path);
+// The path GetModuleFileNameA gives.
+std::string ProgramPath();
+// Whether the kit's working folder is `path`. Fresh() goes back to the folder the tests started in.
+bool IsWorkingFolder(const std::string& path);
+
 // The kit's time in milliseconds moves on by kClockStep.
 constexpr long long kClockStep = 1LL << 30;
 void StepClock();

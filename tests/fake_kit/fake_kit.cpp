@@ -274,7 +274,8 @@ int SetWindowTitle(const char* t) {
 }
 int ConfigureDisplayMode(int w, int h, int bits, int hz) {
     Record("ConfigureDisplayMode", {Num(w), Num(h), Num(bits), Num(hz)});
-    return 0;
+    const bool depth = bits == 8 || bits == 16 || bits == 24 || bits == 32;
+    return w > 0 && h > 0 && depth ? 0 : -1;
 }
 int SetPresentVSync(int v) {
     Record("SetPresentVSync", {Num(v)});
@@ -309,7 +310,7 @@ int ShutdownPlatform() {
 // ---- Drawing -----------------------------------------------------------------------------
 int SelectRenderTarget(int t) {
     Record("SelectRenderTarget", {Num(t)});
-    return 0;
+    return t == BackBufferTarget || t == VisibleBufferTarget ? 0 : -1;
 }
 int ClearRenderTarget(const KitRect* r) {
     Record("ClearRenderTarget",
@@ -318,7 +319,7 @@ int ClearRenderTarget(const KitRect* r) {
 }
 int SetBlendState(int m, int p) {
     Record("SetBlendState", {Num(m), Num(p)});
-    return 0;
+    return m == 0 || m == 1 ? 0 : -1;
 }
 int SetTextureFiltering(int m) {
     Record("SetTextureFiltering", {Num(m)});
@@ -420,14 +421,14 @@ FontHandle CreateFontToHandle(const char* face, int size, int thick, int type, i
 }
 int DrawTextWithFont(int x, int y, const char* text, unsigned color, FontHandle font, unsigned outline, int vertical) {
     Record("DrawTextWithFont", {Num(x), Num(y), Quote(text), Num(color), Num(font), Num(outline), Num(vertical)});
-    return fake::Live(font) ? 0 : -1;
+    return fake::Live(font) && text != nullptr ? 0 : -1;
 }
 int MeasureTextWidth(const char* text, int characters, FontHandle font, int vertical) {
     Record("MeasureTextWidth", {Quote(text), Num(characters), Num(font), Num(vertical)});
     if (!fake::Live(font) || text == nullptr) return -1;
     int chars = 0;
     for (const char* p = text; *p; ++p) chars += (static_cast<unsigned char>(*p) & 0xC0) != 0x80;
-    if (characters < chars) chars = characters;
+    if (characters >= 0 && characters < chars) chars = characters;  // a negative count: the whole text
     return chars * S().widthPerChar;
 }
 
@@ -452,6 +453,7 @@ int StopSoundPlayback(SoundHandle h) {
 // ---- Keyboard and time -------------------------------------------------------------------
 int ReadKeyboardState(char* keys) {
     Record("ReadKeyboardState", {});
+    if (keys == nullptr) return -1;
     std::memcpy(keys, S().keys, 256);
     return 0;
 }

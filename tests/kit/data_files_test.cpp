@@ -302,8 +302,12 @@ TEST_F(DataFiles, PatternsEndEveryLineWithCarriageReturnAndLineFeed) {
         ASSERT_FALSE(b.empty()) << p.file;
         EXPECT_EQ(b.substr(b.size() - 2), "\r\n") << p.file;
         for (std::size_t i = 0; i < b.size(); ++i) {
-            if (b[i] == '\n') ASSERT_TRUE(i > 0 && b[i - 1] == '\r') << p.file << " byte " << i;
-            if (b[i] == '\r') ASSERT_TRUE(i + 1 < b.size() && b[i + 1] == '\n') << p.file << " byte " << i;
+            if (b[i] == '\n') {
+                ASSERT_TRUE(i > 0 && b[i - 1] == '\r') << p.file << " byte " << i;
+            }
+            if (b[i] == '\r') {
+                ASSERT_TRUE(i + 1 < b.size() && b[i + 1] == '\n') << p.file << " byte " << i;
+            }
         }
     }
 }

@@ -17,10 +17,10 @@ using Row = std::vector<std::uint32_t>;
 
 // Blits `src` onto `dst` as `width` x `height` surfaces, an alphaMod of 255 being none.
 void SdlBlend(Row& src, Row& dst, int width, int height, std::uint8_t alphaMod) {
-    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(src.data(), width, height, 32, width * 4,
-                                                        SDL_PIXELFORMAT_ARGB8888);
-    SDL_Surface* d = SDL_CreateRGBSurfaceWithFormatFrom(dst.data(), width, height, 32, width * 4,
-                                                        SDL_PIXELFORMAT_ARGB8888);
+    SDL_Surface* s =
+        SDL_CreateRGBSurfaceWithFormatFrom(src.data(), width, height, 32, width * 4, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Surface* d =
+        SDL_CreateRGBSurfaceWithFormatFrom(dst.data(), width, height, 32, width * 4, SDL_PIXELFORMAT_ARGB8888);
     ASSERT_NE(s, nullptr);
     ASSERT_NE(d, nullptr);
     ASSERT_EQ(SDL_SetSurfaceBlendMode(s, SDL_BLENDMODE_BLEND), 0);
@@ -133,7 +133,9 @@ TEST_P(BlendTails, EveryCountAndStartMatchesSdlAndStaysInTheRow) {
                              ", destination from " + std::to_string(dstStart));
                 ASSERT_EQ(FirstDifference(tail, under, want, got), "");
                 for (std::size_t i = 0; i < buffer.size(); ++i) {
-                    if (i < dstStart || i >= dstStart + count) ASSERT_EQ(buffer[i], kGuardValue) << "at " << i;
+                    if (i < dstStart || i >= dstStart + count) {
+                        ASSERT_EQ(buffer[i], kGuardValue) << "at " << i;
+                    }
                 }
             }
         }

@@ -59,6 +59,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "\x66\x83\x42\x81\x5B\x81\x45\x91\xE6\x93\xF1\x8A\x79\x8F\xCD",
                   "東京の夜に降る雪のメロディー・第二楽章"},
         TitleCase{"Cp932HalfWidthCapitalsOnly", "\xC4\xD3\xC0\xDE\xC1", "ﾄﾓﾀﾞﾁ"},
+        TitleCase{"Cp932HalfWidthPairThatIsValidUtf8", "\xCE\xBC", "ﾎｼ"},
         TitleCase{"Cp932KanjiAfterLetter", "B\x8C\x5E", "B型"},
         TitleCase{"Cp932KatakanaAfterLetter", "A\x83\x81\x83\x8D", "Aメロ"}, TitleCase{"Latin1", "Caf\xE9", "Café"},
         TitleCase{"Latin1BeforeSemicolon", "Caf\xE9;", "Café;"},
@@ -70,6 +71,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "a plane pour moi",
                   "Ça plane pour moi"},
         TitleCase{"Latin1Ligature", "c\x9Cur", "cœur"}, TitleCase{"Latin1TwoWords", "Jag \xE4r fri", "Jag är fri"},
+        TitleCase{"Utf8InvertedQuestionMark", "\xC2\xBFQu\xC3\xA9?", "¿Qué?"},
         TitleCase{"Utf8WithoutMark", "Caf\xC3\xA9 \xE6\x9B\xB2", "Café 曲"}),
     [](const ::testing::TestParamInfo<TitleCase>& info) { return std::string(info.param.name); });
 

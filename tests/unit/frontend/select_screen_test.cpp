@@ -78,7 +78,9 @@ TEST_F(SelectScreenTest, ListStopsAtItsSlotsAndLogsWhatItLeftOut) {
 
         EXPECT_EQ(selectCount, c.listed) << c.files;
         EXPECT_EQ(selectEntries[c.listed - 1].file, name(c.listed - 1));
-        if (c.listed < kSelectEntryCount) EXPECT_EQ(selectEntries[c.listed].file, "-");
+        if (c.listed < kSelectEntryCount) {
+            EXPECT_EQ(selectEntries[c.listed].file, "-");
+        }
         EXPECT_EQ(fake::CountCalls("OpenTextFile"), c.listed);
         EXPECT_EQ(fake::CountCalls("_findclose"), 1);
         Calls log;
