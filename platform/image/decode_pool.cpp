@@ -36,6 +36,7 @@ struct DeferredPicture {
     bool scalable = true;  // a JPEG; any other format is decoded whole
     bool opaque = true;    // of the decode done
     bool released = false;
+    enum class Line { None, Drawn, Ahead } line = Line::None;  // the queue it waits in
     ArgbPixels decoded;
     std::string reason;
 };
@@ -86,17 +87,19 @@ public:
     std::condition_variable done;
     std::size_t bytes = 0;  // decoded pixels, textures and decodes under way
 
-    // The caller holds `mutex`. Urgent jobs (a draw waits for them) go first.
+    // The caller holds `mutex`. Pictures drawn (`urgent`) go before those decoded ahead, in the
+    // order they were first drawn in: a frame draws the visible ones first. Asked again, a job
+    // keeps its place, or moves from the pictures decoded ahead to the end of the drawn ones.
     void Enqueue(const std::shared_ptr<DeferredPicture>& job, int denominator, bool urgent) {
+        using Line = DeferredPicture::Line;
         if (job->state == DeferredPicture::State::Queued) bytes -= BytesAt(job->width, job->height, job->denominator);
         job->state = DeferredPicture::State::Queued;
         job->denominator = denominator;
         bytes += BytesAt(job->width, job->height, denominator);
-        if (urgent) {
-            queue_.push_front(job);
-        } else {
-            queue_.push_back(job);
-        }
+        if (job->line == Line::Drawn || (job->line == Line::Ahead && !urgent)) return;
+        if (job->line == Line::Ahead) ahead_.erase(std::find(ahead_.begin(), ahead_.end(), job));
+        job->line = urgent ? Line::Drawn : Line::Ahead;
+        (urgent ? drawn_ : ahead_).push_back(job);
         StartWorkers();
         work_.notify_one();
     }
@@ -117,10 +120,12 @@ private:
         setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), 5);
         std::unique_lock<std::mutex> lock(mutex);
         while (true) {
-            work_.wait(lock, [this] { return !queue_.empty(); });
-            std::shared_ptr<DeferredPicture> job = std::move(queue_.front());
-            queue_.pop_front();
-            // A job queued twice (moved to the front by a draw), or dropped since, is skipped.
+            work_.wait(lock, [this] { return !drawn_.empty() || !ahead_.empty(); });
+            std::deque<std::shared_ptr<DeferredPicture>>& line = drawn_.empty() ? ahead_ : drawn_;
+            std::shared_ptr<DeferredPicture> job = std::move(line.front());
+            line.pop_front();
+            job->line = DeferredPicture::Line::None;
+            // A job dropped since it was queued is skipped.
             if (job->state != DeferredPicture::State::Queued) continue;
             job->state = DeferredPicture::State::Running;
             int denominator = job->denominator;
@@ -174,7 +179,8 @@ private:
         }
     }
 
-    std::deque<std::shared_ptr<DeferredPicture>> queue_;
+    std::deque<std::shared_ptr<DeferredPicture>> drawn_;
+    std::deque<std::shared_ptr<DeferredPicture>> ahead_;
     std::condition_variable work_;
     std::vector<std::thread> workers_;
 };
