@@ -35,7 +35,7 @@ install: program
 
 uninstall:
 	@test -f $(BUILD)/install_manifest.txt || { echo "Nothing was installed from $(BUILD)"; exit 1; }
-	@while IFS= read -r f; do rm -f "$$f"; done < $(BUILD)/install_manifest.txt
+	@while IFS= read -r f || [ -n "$$f" ]; do rm -f "$$f"; done < $(BUILD)/install_manifest.txt
 	@for d in $$(sed -n 's|\(/share/sorvik\)/.*|\1|p; s|\(/share/doc/sorvik\)/.*|\1|p' $(BUILD)/install_manifest.txt | sort -u); do \
 	  if [ -d "$$d" ]; then find "$$d" -depth -type d -empty -delete; fi; done
 	@echo "Removed the files listed in $(BUILD)/install_manifest.txt"

@@ -20,7 +20,11 @@ case "$mode" in
     prefix="$work/stage/usr"
     install_it() {
       chmod -R u+w "$work/stage" 2>/dev/null || true
+      # The build's record of a real `make install`, which `make uninstall` reads, is kept.
+      local manifest="$build/install_manifest.txt"
+      if [ -f "$manifest" ]; then cp -p "$manifest" "$work/manifest.saved"; fi
       DESTDIR="$work/stage" cmake --install "$build" --prefix /usr >/dev/null
+      if [ -f "$work/manifest.saved" ]; then mv "$work/manifest.saved" "$manifest"; else rm -f "$manifest"; fi
       # Read-only, as for a user who does not own the prefix (root writes anyway: the
       # snapshot below is what proves that nothing was written).
       chmod -R a-w "$work/stage"
