@@ -15,10 +15,9 @@ desktop-file-validate "$here/../packaging/org.orvanta.sorvik.desktop"
 appstreamcli validate --no-net --pedantic "$here/../packaging/org.orvanta.sorvik.metainfo.xml"
 lintian --fail-on error "$deb"
 
-export DEBIAN_FRONTEND=noninteractive
-$sudo apt-get install -y -qq --no-install-recommends "$deb"
+# Installed, run, edited, reinstalled and run again by the same test as `make install`'s.
 status=0
-bash "$here/../tests/install/installed_program_test.sh" --system || status=$?
-$sudo apt-get remove -y -qq sorvik
+bash "$here/../tests/install/installed_program_test.sh" --package "$deb" || status=$?
+DEBIAN_FRONTEND=noninteractive $sudo apt-get remove -y -qq sorvik >/dev/null
 [ ! -e /usr/share/sorvik ] || { echo "FAILED: /usr/share/sorvik remains after removal" >&2; exit 1; }
 exit "$status"

@@ -4,7 +4,8 @@
 # and the user's edits to a pattern and the settings outlive a second run and a reinstall.
 #
 #   installed_program_test.sh --destdir BUILD   stages `cmake --install BUILD` in a temporary DESTDIR
-#   installed_program_test.sh --system          the program installed in /usr (by the package)
+#   installed_program_test.sh --package DEB     installs (and reinstalls) the Debian package with apt;
+#                                               removing it is left to the caller
 set -euo pipefail
 
 mode="${1:-}"
@@ -30,12 +31,17 @@ case "$mode" in
       chmod -R a-w "$work/stage"
     }
     ;;
-  --system)
+  --package)
+    deb="$(cd "$(dirname "$2")" && pwd)/$(basename "$2")"
     prefix=/usr
-    install_it() { :; }
+    sudo=""
+    if [ "$(id -u)" -ne 0 ]; then sudo="sudo"; fi
+    install_it() {
+      DEBIAN_FRONTEND=noninteractive $sudo apt-get install --reinstall -y -qq --no-install-recommends "$deb" >/dev/null
+    }
     ;;
   *)
-    echo "usage: $0 --destdir BUILD | --system" >&2
+    echo "usage: $0 --destdir BUILD | --package DEB" >&2
     exit 2
     ;;
 esac
