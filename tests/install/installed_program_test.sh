@@ -57,7 +57,7 @@ home="$work/home"
 start="$work/somewhere"  # the folder the program is started from, as a terminal might
 mkdir -p "$home" "$start" "$work/runtime"
 chmod 700 "$work/runtime"
-user="$home/.local/share/sorvik"
+user="$home/.local/share/orvanta-sorvik"
 
 # Enter through the title into the selection screen, Enter starts the demo, F3 takes a
 # screenshot while it plays, Esc back to the selection screen and Esc again to quit.
