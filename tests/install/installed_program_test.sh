@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
 # The installed program, run headless as a new user would: its folder under the user's home is
 # made and seeded, the screenshot and Log.txt land there, the installed files are never written,
-# and the user's edits to a pattern and the settings outlive a second run and a reinstall.
+# and the user's edits to a pattern and the settings outlive a second run, a reinstall and an
+# uninstall.
 #
 #   installed_program_test.sh --destdir BUILD   stages `cmake --install BUILD` in a temporary DESTDIR
-#   installed_program_test.sh --package DEB     installs (and reinstalls) the Debian package with apt;
-#                                               removing it is left to the caller
+#   installed_program_test.sh --package DEB     installs, reinstalls and removes the Debian package
 set -euo pipefail
 
 mode="${1:-}"
@@ -25,10 +25,16 @@ case "$mode" in
       local manifest="$build/install_manifest.txt"
       if [ -f "$manifest" ]; then cp -p "$manifest" "$work/manifest.saved"; fi
       DESTDIR="$work/stage" cmake --install "$build" --prefix /usr >/dev/null
+      mkdir -p "$work/staged" && cp "$manifest" "$work/staged/install_manifest.txt"
       if [ -f "$work/manifest.saved" ]; then mv "$work/manifest.saved" "$manifest"; else rm -f "$manifest"; fi
       # Read-only, as for a user who does not own the prefix (root writes anyway: the
       # snapshot below is what proves that nothing was written).
       chmod -R a-w "$work/stage"
+    }
+    # The Makefile's own rule, reading the record of the staged install.
+    uninstall_it() {
+      chmod -R u+w "$work/stage"
+      make --no-print-directory -C "$(dirname "$0")/../.." uninstall BUILD="$work/staged" DESTDIR="$work/stage" >/dev/null
     }
     ;;
   --package)
@@ -39,6 +45,7 @@ case "$mode" in
     install_it() {
       DEBIAN_FRONTEND=noninteractive $sudo apt-get install --reinstall -y -qq --no-install-recommends "$deb" >/dev/null
     }
+    uninstall_it() { DEBIAN_FRONTEND=noninteractive $sudo apt-get remove -y -qq sorvik >/dev/null; }
     ;;
   *)
     echo "usage: $0 --destdir BUILD | --package DEB" >&2
@@ -113,4 +120,10 @@ ls "$user"/"My Edited Demo_"*.jpg >/dev/null 2>&1 || fail "the edited title was 
 [ ! -e "$user/Log.txt" ] || fail "outputlog=0 in the user's settings was not read"
 if grep -q "No config.ini" "$work/second.err"; then fail "the user's config.ini was not found"; fi
 [ "$(snapshot)" = "$before" ] || fail "the installed files changed on the second run"
-echo "installed program: user folder made, seeded, used, and kept across a reinstall"
+
+# ---- Uninstalled: the program's files go, the user's stay -------------------------------------
+uninstall_it
+[ ! -e "$prefix/bin/sorvik" ] && [ ! -e "$prefix/share/sorvik" ] || fail "the uninstall left the program's files"
+cmp -s "$user/patterns/lanes_of_light.ksq" "$work/edited.ksq" || fail "the uninstall took the edited pattern"
+[ -f "$user/config.ini" ] && ls "$user"/"My Edited Demo_"*.jpg >/dev/null 2>&1 || fail "the uninstall took the user's files"
+echo "installed program: user folder made, seeded, used, and kept across a reinstall and an uninstall"
