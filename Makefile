@@ -27,7 +27,8 @@ run: program
 	cd $(BUILD)/run && ./sorvik
 
 # `make install PREFIX=/usr/local DESTDIR=`: the program under PREFIX (staged below DESTDIR);
-# `make uninstall` removes what was installed and nothing of the user's folder.
+# `make uninstall` (with the same DESTDIR) removes what the last install from this build folder
+# installed, and nothing of the user's folder.
 PREFIX ?= /usr/local
 DESTDIR ?=
 install: program
@@ -35,9 +36,9 @@ install: program
 
 uninstall:
 	@test -f $(BUILD)/install_manifest.txt || { echo "Nothing was installed from $(BUILD)"; exit 1; }
-	@while IFS= read -r f; do rm -f "$$f"; done < $(BUILD)/install_manifest.txt
+	@while IFS= read -r f || [ -n "$$f" ]; do rm -f "$(DESTDIR)$$f"; done < $(BUILD)/install_manifest.txt
 	@for d in $$(sed -n 's|\(/share/sorvik\)/.*|\1|p; s|\(/share/doc/sorvik\)/.*|\1|p' $(BUILD)/install_manifest.txt | sort -u); do \
-	  if [ -d "$$d" ]; then find "$$d" -depth -type d -empty -delete; fi; done
+	  if [ -d "$(DESTDIR)$$d" ]; then find "$(DESTDIR)$$d" -depth -type d -empty -delete; fi; done
 	@echo "Removed the files listed in $(BUILD)/install_manifest.txt"
 
 # The Debian package, build/sorvik_<version>_<arch>.deb; package-check validates, installs,

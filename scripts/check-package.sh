@@ -15,10 +15,9 @@ desktop-file-validate "$here/../packaging/org.orvanta.sorvik.desktop"
 appstreamcli validate --no-net --pedantic "$here/../packaging/org.orvanta.sorvik.metainfo.xml"
 lintian --fail-on error "$deb"
 
-export DEBIAN_FRONTEND=noninteractive
-$sudo apt-get install -y -qq --no-install-recommends "$deb"
+# Installed, run, edited, reinstalled, run again and removed by the same test as `make install`'s.
 status=0
-bash "$here/../tests/install/installed_program_test.sh" --system || status=$?
-$sudo apt-get remove -y -qq sorvik
-[ ! -e /usr/share/sorvik ] || { echo "FAILED: /usr/share/sorvik remains after removal" >&2; exit 1; }
+bash "$here/../tests/install/installed_program_test.sh" --package "$deb" || status=$?
+# A test that failed half-way leaves nothing installed either.
+if dpkg-query -W sorvik >/dev/null 2>&1; then DEBIAN_FRONTEND=noninteractive $sudo apt-get remove -y -qq sorvik >/dev/null; fi
 exit "$status"

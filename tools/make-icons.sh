@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Makes the desktop icons in packaging/icons/ from the program's own art: the lanes of the
-# title picture with a note over them, in a rounded square. Needs ImageMagick's convert.
+# title picture with a note over them, in a rounded square (ImageMagick, installed when missing).
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
+bash "$here/../scripts/install-deps.sh" --only imagemagick
 root="$here/.."
 data="$root/data"
 out="$root/packaging/icons"

@@ -85,7 +85,11 @@ bool EncodeJpeg(const std::uint8_t* rgb, int width, int height, int quality, std
 
 bool ReplaceFile(const std::string& path, const std::vector<std::uint8_t>& bytes, std::string* reason) {
     static std::atomic<unsigned> counter{0};
-    std::string temp = path + ".tmp" + std::to_string(getpid()) + "_" + std::to_string(counter++);
+    // A short name of its own in the same folder: the final name may already be as long as a
+    // file name can be, and a rename stays atomic only within one file system.
+    const std::string::size_type slash = path.rfind('/');
+    const std::string folder = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+    std::string temp = folder + ".shot" + std::to_string(getpid()) + "_" + std::to_string(counter++) + ".tmp";
     int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0) {
         *reason = std::strerror(errno);

@@ -24,6 +24,10 @@ std::string sharedFolder;
 std::string userFolder;
 
 constexpr const char* kName = "sorvik";
+// Not the name of the installed folder: with the program installed in ~/.local, as
+// `make install PREFIX=$HOME/.local` does, the two would otherwise be one folder, and an
+// uninstall would take the user's edited files with it.
+constexpr const char* kUserName = "orvanta-sorvik";
 
 bool IsFolder(const std::string& path) {
     struct stat st;
@@ -115,9 +119,9 @@ FolderPlan PlanFolders(const std::string& programPath, const char* dataHome, con
     plan.installed = true;
     plan.sharedFolder = fs::path(shared).lexically_normal().string();
     if (dataHome != nullptr && dataHome[0] == '/') {
-        plan.userFolder = std::string(dataHome) + "/" + kName;
+        plan.userFolder = std::string(dataHome) + "/" + kUserName;
     } else if (home != nullptr && home[0] == '/') {
-        plan.userFolder = std::string(home) + "/.local/share/" + kName;
+        plan.userFolder = std::string(home) + "/.local/share/" + kUserName;
     }
     if (!plan.userFolder.empty()) plan.userFolder = fs::path(plan.userFolder).lexically_normal().string();
     if (plan.userFolder.size() > 1 && plan.userFolder.back() == '/') plan.userFolder.pop_back();

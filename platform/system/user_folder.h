@@ -12,7 +12,7 @@ namespace kit {
 struct FolderPlan {
     bool installed = false;
     std::string sharedFolder;  // <prefix>/share/sorvik: the program's own files, read only
-    std::string userFolder;    // $XDG_DATA_HOME/sorvik, else $HOME/.local/share/sorvik
+    std::string userFolder;    // $XDG_DATA_HOME/orvanta-sorvik, else $HOME/.local/share/orvanta-sorvik
 };
 
 // The plan for a program file at `programPath`. `dataHome` and `home` are the values of

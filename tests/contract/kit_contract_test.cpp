@@ -299,12 +299,22 @@ TEST_F(Contract, ClockIsMaskedTo31Bits) {
     }
 }
 
-// ---- The program's own log lines ------------------------------------------------------------
+// ---- The program's log lines and the user's folder --------------------------------------------
 
-TEST_F(Contract, LogLineIsTakenAndNullIsRefused) {
-    EXPECT_EQ(WriteLogLine("./patterns/a.ksq: measure 001, lane 1, a line for the pattern's author"), 0);
+TEST_F(Contract, LogLineIsTakenAndNoTextIsRefused) {
+    EXPECT_EQ(WriteLogLine("No config.ini: the defaults are used"), 0);
     EXPECT_EQ(WriteLogLine(""), 0);
     EXPECT_EQ(WriteLogLine(nullptr), -1);
+}
+
+// A program that is not installed (as these tests are) keeps its folder: nothing to enter.
+TEST_F(Contract, NotInstalledTheUsersFolderIsNotEntered) {
+    char before[4096] = {};
+    const unsigned length = GetModuleFileNameA(nullptr, before, sizeof before);
+    EXPECT_EQ(EnterUserFolder(), 0);
+    char after[4096] = {};
+    EXPECT_EQ(GetModuleFileNameA(nullptr, after, sizeof after), length);
+    EXPECT_STREQ(after, before);
 }
 
 }  // namespace

@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # The installed program, run headless as a new user would: its folder under the user's home is
 # made and seeded, the screenshot and Log.txt land there, the installed files are never written,
-# and the user's edits to a pattern and the settings outlive a second run and a reinstall.
+# and the user's edits to a pattern and the settings outlive a second run, a reinstall and an
+# uninstall.
 #
 #   installed_program_test.sh --destdir BUILD   stages `cmake --install BUILD` in a temporary DESTDIR
-#   installed_program_test.sh --system          the program installed in /usr (by the package)
+#   installed_program_test.sh --package DEB     installs, reinstalls and removes the Debian package
 set -euo pipefail
 
 mode="${1:-}"
@@ -20,18 +21,34 @@ case "$mode" in
     prefix="$work/stage/usr"
     install_it() {
       chmod -R u+w "$work/stage" 2>/dev/null || true
+      # The build's record of a real `make install`, which `make uninstall` reads, is kept.
+      local manifest="$build/install_manifest.txt"
+      if [ -f "$manifest" ]; then cp -p "$manifest" "$work/manifest.saved"; fi
       DESTDIR="$work/stage" cmake --install "$build" --prefix /usr >/dev/null
+      mkdir -p "$work/staged" && cp "$manifest" "$work/staged/install_manifest.txt"
+      if [ -f "$work/manifest.saved" ]; then mv "$work/manifest.saved" "$manifest"; else rm -f "$manifest"; fi
       # Read-only, as for a user who does not own the prefix (root writes anyway: the
       # snapshot below is what proves that nothing was written).
       chmod -R a-w "$work/stage"
     }
+    # The Makefile's own rule, reading the record of the staged install.
+    uninstall_it() {
+      chmod -R u+w "$work/stage"
+      make --no-print-directory -C "$(dirname "$0")/../.." uninstall BUILD="$work/staged" DESTDIR="$work/stage" >/dev/null
+    }
     ;;
-  --system)
+  --package)
+    deb="$(cd "$(dirname "$2")" && pwd)/$(basename "$2")"
     prefix=/usr
-    install_it() { :; }
+    sudo=""
+    if [ "$(id -u)" -ne 0 ]; then sudo="sudo"; fi
+    install_it() {
+      DEBIAN_FRONTEND=noninteractive $sudo apt-get install --reinstall -y -qq --no-install-recommends "$deb" >/dev/null
+    }
+    uninstall_it() { DEBIAN_FRONTEND=noninteractive $sudo apt-get remove -y -qq sorvik >/dev/null; }
     ;;
   *)
-    echo "usage: $0 --destdir BUILD | --system" >&2
+    echo "usage: $0 --destdir BUILD | --package DEB" >&2
     exit 2
     ;;
 esac
@@ -47,7 +64,7 @@ home="$work/home"
 start="$work/somewhere"  # the folder the program is started from, as a terminal might
 mkdir -p "$home" "$start" "$work/runtime"
 chmod 700 "$work/runtime"
-user="$home/.local/share/sorvik"
+user="$home/.local/share/orvanta-sorvik"
 
 # Enter through the title into the selection screen, Enter starts the demo, F3 takes a
 # screenshot while it plays, Esc back to the selection screen and Esc again to quit.
@@ -103,4 +120,10 @@ ls "$user"/"My Edited Demo_"*.jpg >/dev/null 2>&1 || fail "the edited title was 
 [ ! -e "$user/Log.txt" ] || fail "outputlog=0 in the user's settings was not read"
 if grep -q "No config.ini" "$work/second.err"; then fail "the user's config.ini was not found"; fi
 [ "$(snapshot)" = "$before" ] || fail "the installed files changed on the second run"
-echo "installed program: user folder made, seeded, used, and kept across a reinstall"
+
+# ---- Uninstalled: the program's files go, the user's stay -------------------------------------
+uninstall_it
+[ ! -e "$prefix/bin/sorvik" ] && [ ! -e "$prefix/share/sorvik" ] || fail "the uninstall left the program's files"
+cmp -s "$user/patterns/lanes_of_light.ksq" "$work/edited.ksq" || fail "the uninstall took the edited pattern"
+[ -f "$user/config.ini" ] && ls "$user"/"My Edited Demo_"*.jpg >/dev/null 2>&1 || fail "the uninstall took the user's files"
+echo "installed program: user folder made, seeded, used, and kept across a reinstall and an uninstall"

@@ -195,4 +195,22 @@ TEST_F(ScreenshotTest, AFolderThatCannotBeWrittenLeavesNothingAndLogs) {
     EXPECT_TRUE(FolderEntries(shots.Path()).empty());
 }
 
+// The program shortens a long title to the longest name a file may have; the save must not
+// need a longer one on the way.
+TEST_F(ScreenshotTest, TheLongestFileNameIsSavedAndLeavesNothingElse) {
+    ShowRedBlue(64, 36);
+    for (const std::string& title : {std::string(251, 'a'), std::string(83, 'x') + [] {
+                                         std::string kana;
+                                         for (int i = 0; i < 56; ++i) kana += "\xE3\x81\x82";  // U+3042
+                                         return kana;
+                                     }()}) {
+        TempDir shots;
+        const std::string name = title + ".jpg";
+        ASSERT_EQ(name.size(), 255u);
+        ASSERT_EQ(SaveScreenRegion(0, 0, 64, 36, shots.File(name).c_str(), 1, 80, 1, -1), 0) << name.substr(0, 10);
+        EXPECT_EQ(ReadInfo(ReadFile(shots.File(name))).width, 64);
+        EXPECT_EQ(FolderEntries(shots.Path()), std::vector<std::string>{name});
+    }
+}
+
 }  // namespace

@@ -65,14 +65,28 @@ TEST_P(PlanFoldersTest, FollowsTheXdgRules) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, PlanFoldersTest,
-    ::testing::Values(PlanCase{"DataHomeSet", true, "/data", "/home", true, "/data/sorvik"},
-                      PlanCase{"DataHomeWithSlash", true, "/data/", "/home", true, "/data/sorvik"},
-                      PlanCase{"DataHomeUnset", true, nullptr, "/home", true, "/home/.local/share/sorvik"},
-                      PlanCase{"DataHomeEmpty", true, "", "/home", true, "/home/.local/share/sorvik"},
-                      PlanCase{"DataHomeRelativeIsIgnored", true, "data", "/home", true, "/home/.local/share/sorvik"},
+    ::testing::Values(PlanCase{"DataHomeSet", true, "/data", "/home", true, "/data/orvanta-sorvik"},
+                      PlanCase{"DataHomeWithSlash", true, "/data/", "/home", true, "/data/orvanta-sorvik"},
+                      PlanCase{"DataHomeUnset", true, nullptr, "/home", true, "/home/.local/share/orvanta-sorvik"},
+                      PlanCase{"DataHomeEmpty", true, "", "/home", true, "/home/.local/share/orvanta-sorvik"},
+                      PlanCase{"DataHomeRelativeIsIgnored", true, "data", "/home", true,
+                               "/home/.local/share/orvanta-sorvik"},
                       PlanCase{"NoFolderNamed", true, nullptr, nullptr, true, ""},
                       PlanCase{"BuildFolderIsPortable", false, "/data", "/home", false, ""}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Installed for the user alone (`make install PREFIX=$HOME/.local`), the installed files and the
+// user's own still lie apart, so that an uninstall cannot take the user's files with it.
+TEST(PlanFolders, InstalledInTheUsersOwnPrefixKeepsTheTwoFoldersApart) {
+    TempDir dir;
+    fs::create_directories(dir.File("home/.local/bin"));
+    fs::create_directories(dir.File("home/.local/share/sorvik/_graphic"));
+    const kit::FolderPlan plan =
+        kit::PlanFolders(dir.File("home/.local/bin/sorvik"), nullptr, dir.File("home").c_str());
+    ASSERT_TRUE(plan.installed);
+    EXPECT_EQ(plan.sharedFolder, dir.File("home/.local/share/sorvik"));
+    EXPECT_EQ(plan.userFolder, dir.File("home/.local/share/orvanta-sorvik"));
+}
 
 class SeedTest : public ::testing::Test {
 protected:
