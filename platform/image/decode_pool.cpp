@@ -315,6 +315,12 @@ SDL_Texture* LazyJpeg::Prepare(SDL_Renderer* renderer, int drawW, int drawH) {
 
 void ImagesFrameDone() { ++currentFrame; }
 
+void CountPictureBytes(std::ptrdiff_t bytes) {
+    Pool& pool = Pool::Get();
+    std::lock_guard<std::mutex> lock(pool.mutex);
+    pool.bytes += static_cast<std::size_t>(bytes);
+}
+
 std::size_t LazyImageBytes() {
     Pool& pool = Pool::Get();
     std::lock_guard<std::mutex> lock(pool.mutex);

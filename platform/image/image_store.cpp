@@ -213,7 +213,10 @@ bool ResolveImage(int handle, int drawW, int drawH, SDL_Texture** texture, SDL_R
     ImageEntry* e = Images().Get(handle);
     SDL_Renderer* renderer = GetVideo().renderer;
     if (e == nullptr || renderer == nullptr) return false;
-    if (e->movie != nullptr) return WholeOpaque(e->movie->FrameTexture(renderer), texture, source, opaque);
+    if (e->movie != nullptr) {
+        e->movie->DrawnAt(drawW, drawH);
+        return WholeOpaque(e->movie->FrameTexture(renderer), texture, source, opaque);
+    }
     Texture& t = *e->texture;
     if (t.lazy != nullptr) return WholeOpaque(t.lazy->Prepare(renderer, drawW, drawH), texture, source, opaque);
     if (t.texture == nullptr && !t.failed) Upload(t, renderer);

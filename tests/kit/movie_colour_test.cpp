@@ -1,0 +1,118 @@
+// Movie colours follow the stream's matrix and range tags, and an untagged movie takes BT.601 up
+// to SD sizes and BT.709 above: each first frame is compared with ffmpeg's own conversion of it
+// (made beside the movie by tools/media/make_fixtures.sh).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "platform/movie/movie_decoder.h"
+#include "tests/kit/movie_fixtures.h"
+#include "tests/kit/sound_fixtures.h"
+
+namespace {
+
+using namespace sound_fixtures;
+
+struct ColourCase {
+    const char* file;
+    int cropX;  // where the 64x48 reference lies in the frame
+    int cropY;
+    const char* assumed;  // what the log says was assumed; null for a tagged movie
+};
+void PrintTo(const ColourCase& c, std::ostream* os) { *os << c.file; }
+
+constexpr int kRefW = 64;
+constexpr int kRefH = 48;
+
+const ColourCase kCases[] = {
+    {"colour_bt601.mp4", 0, 0, nullptr},
+    {"colour_bt709.mp4", 0, 0, nullptr},
+    {"colour_bt2020.mp4", 0, 0, nullptr},
+    {"colour_full_bt601.mp4", 0, 0, nullptr},
+    {"colour_full_bt709.webm", 0, 0, nullptr},
+    {"colour_untagged_sd.mp4", 0, 0, "BT.601"},
+    {"colour_untagged_hd.mp4", 608, 336, "BT.709"},
+    {"colour_bt601_theora.ogv", 0, 0, nullptr},
+    {"colour_untagged_hd_theora.ogv", 608, 336, "BT.709"},
+};
+
+std::unique_ptr<kit::MovieDecoder> Open(const std::string& path) {
+    std::string why;
+    auto decoder = path.ends_with(".ogv") ? kit::OpenTheoraMovie(path, why) : kit::OpenFfmpegMovie(path, why);
+    EXPECT_TRUE(decoder) << path << ": " << why;
+    return decoder;
+}
+
+class MovieColour : public ::testing::TestWithParam<ColourCase> {};
+
+TEST_P(MovieColour, FirstFrameMatchesFfmpegsConversion) {
+    const ColourCase& c = GetParam();
+    const std::string reference = ReadAll(Media(std::string(c.file) + ".rgb"));
+    ASSERT_EQ(reference.size(), std::size_t(kRefW * kRefH * 3));
+    auto decoder = Open(Media(c.file));
+    ASSERT_TRUE(decoder);
+    const int w = decoder->Width();
+    const int h = decoder->Height();
+    ASSERT_GE(w, c.cropX + kRefW);
+    ASSERT_GE(h, c.cropY + kRefH);
+    kit::MovieDecoder::Item item;
+    while ((item = decoder->Next()) == kit::MovieDecoder::Item::Audio) {
+    }
+    ASSERT_EQ(item, kit::MovieDecoder::Item::Video);
+    std::vector<std::uint8_t> bgra(kit::FrameBufferBytes(w, h));
+    decoder->ConvertFrame(bgra.data(), kit::FramePitch(w));
+
+    double sum[3] = {};
+    int largest[3] = {};
+    for (int y = 0; y < kRefH; ++y) {
+        for (int x = 0; x < kRefW; ++x) {
+            const std::uint8_t* got =
+                &bgra[std::size_t(y + c.cropY) * kit::FramePitch(w) + std::size_t(x + c.cropX) * 4];
+            const auto* want = reinterpret_cast<const std::uint8_t*>(&reference[std::size_t(y * kRefW + x) * 3]);
+            for (int ch = 0; ch < 3; ++ch) {
+                const int d = std::abs(int(got[2 - ch]) - int(want[ch]));  // BGRA against RGB
+                sum[ch] += d;
+                largest[ch] = std::max(largest[ch], d);
+            }
+        }
+    }
+    const char* names = "RGB";
+    for (int ch = 0; ch < 3; ++ch) {
+        const double mean = sum[ch] / (kRefW * kRefH);
+        EXPECT_LE(mean, 1.5) << names[ch] << " mean error";
+        EXPECT_LE(largest[ch], 6) << names[ch] << " largest error";
+        RecordProperty(std::string(1, names[ch]) + "_mean_x100", int(mean * 100));
+        RecordProperty(std::string(1, names[ch]) + "_largest", largest[ch]);
+    }
+}
+
+// The log says once which matrix an untagged movie was taken to have, naming the file.
+TEST_P(MovieColour, UntaggedAssumptionLoggedOnce) {
+    const ColourCase& c = GetParam();
+    const std::string path = Media(c.file);
+    kit::ClearRecentLogLines();
+    auto decoder = Open(path);
+    ASSERT_TRUE(decoder);
+    std::vector<std::uint8_t> bgra(kit::FrameBufferBytes(decoder->Width(), decoder->Height()));
+    for (kit::MovieDecoder::Item item; (item = decoder->Next()) != kit::MovieDecoder::Item::End;) {
+        if (item == kit::MovieDecoder::Item::Video)
+            decoder->ConvertFrame(bgra.data(), kit::FramePitch(decoder->Width()));
+    }
+    int lines = 0;
+    for (const std::string& line : kit::RecentLogLines()) {
+        if (line.find(path) != std::string::npos && line.find("assumed") != std::string::npos) {
+            ++lines;
+            EXPECT_NE(line.find(c.assumed ? c.assumed : "(tagged)"), std::string::npos) << line;
+        }
+    }
+    EXPECT_EQ(lines, c.assumed != nullptr ? 1 : 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, MovieColour, ::testing::ValuesIn(kCases), [](const auto& info) {
+    std::string name = info.param.file;
+    std::replace(name.begin(), name.end(), '.', '_');
+    return name;
+});
+
+}  // namespace
