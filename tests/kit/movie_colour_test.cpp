@@ -6,6 +6,12 @@
 #include <algorithm>
 #include <cstdlib>
 
+extern "C" {
+#include <libavutil/pixdesc.h>
+#include <libswscale/swscale.h>
+}
+
+#include "platform/movie/colour_convert.h"
 #include "platform/movie/movie_decoder.h"
 #include "tests/kit/movie_fixtures.h"
 #include "tests/kit/sound_fixtures.h"
@@ -114,5 +120,51 @@ INSTANTIATE_TEST_SUITE_P(Files, MovieColour, ::testing::ValuesIn(kCases), [](con
     std::replace(name.begin(), name.end(), '.', '_');
     return name;
 });
+
+}  // namespace
+
+namespace {
+
+// The choice for every tag FFmpeg may report, and for untagged pictures on either side of the
+// SD/HD line.
+struct ChoiceCase {
+    int space;
+    int range;
+    int format;
+    int width;
+    int height;
+    int matrix;
+    bool full;
+    bool assumed;
+};
+
+TEST(MovieColourChoice, FollowsTagsAndSize) {
+    const ChoiceCase cases[] = {
+        {AVCOL_SPC_BT709, AVCOL_RANGE_MPEG, AV_PIX_FMT_YUV420P, 64, 48, SWS_CS_ITU709, false, false},
+        {AVCOL_SPC_BT470BG, AVCOL_RANGE_UNSPECIFIED, AV_PIX_FMT_YUV420P, 1920, 1080, SWS_CS_ITU601, false, false},
+        {AVCOL_SPC_SMPTE170M, AVCOL_RANGE_JPEG, AV_PIX_FMT_YUV420P, 64, 48, SWS_CS_ITU601, true, false},
+        {AVCOL_SPC_BT2020_NCL, AVCOL_RANGE_MPEG, AV_PIX_FMT_YUV420P10LE, 64, 48, SWS_CS_BT2020, false, false},
+        {AVCOL_SPC_BT2020_CL, AVCOL_RANGE_MPEG, AV_PIX_FMT_YUV420P, 64, 48, SWS_CS_BT2020, false, false},
+        {AVCOL_SPC_SMPTE240M, AVCOL_RANGE_MPEG, AV_PIX_FMT_YUV420P, 64, 48, SWS_CS_SMPTE240M, false, false},
+        {AVCOL_SPC_FCC, AVCOL_RANGE_MPEG, AV_PIX_FMT_YUV420P, 64, 48, SWS_CS_FCC, false, false},
+        // Untagged: BT.601 up to 576 lines and under 1280 columns, BT.709 beyond either.
+        {AVCOL_SPC_UNSPECIFIED, AVCOL_RANGE_UNSPECIFIED, AV_PIX_FMT_YUV420P, 720, 576, SWS_CS_ITU601, false, true},
+        {AVCOL_SPC_UNSPECIFIED, AVCOL_RANGE_UNSPECIFIED, AV_PIX_FMT_YUV420P, 1024, 576, SWS_CS_ITU601, false, true},
+        {AVCOL_SPC_UNSPECIFIED, AVCOL_RANGE_UNSPECIFIED, AV_PIX_FMT_YUV420P, 720, 577, SWS_CS_ITU709, false, true},
+        {AVCOL_SPC_UNSPECIFIED, AVCOL_RANGE_UNSPECIFIED, AV_PIX_FMT_YUV420P, 1280, 544, SWS_CS_ITU709, false, true},
+        // A full-range pixel format is full range unless a tag says otherwise.
+        {AVCOL_SPC_UNSPECIFIED, AVCOL_RANGE_UNSPECIFIED, AV_PIX_FMT_YUVJ420P, 64, 48, SWS_CS_ITU601, true, true},
+        {AVCOL_SPC_BT709, AVCOL_RANGE_MPEG, AV_PIX_FMT_YUVJ422P, 64, 48, SWS_CS_ITU709, false, false},
+        {AVCOL_SPC_RGB, AVCOL_RANGE_UNSPECIFIED, AV_PIX_FMT_YUV444P, 1920, 1080, SWS_CS_ITU709, false, true},
+    };
+    for (const ChoiceCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << av_color_space_name(static_cast<AVColorSpace>(c.space)) << " " << c.width
+                                        << "x" << c.height << " format " << c.format);
+        const kit::ColourChoice got = kit::ChooseColours({c.space, c.range}, c.format, c.width, c.height);
+        EXPECT_EQ(got.swsMatrix, c.matrix);
+        EXPECT_EQ(got.fullRange, c.full);
+        EXPECT_EQ(got.matrixAssumed, c.assumed);
+    }
+}
 
 }  // namespace
