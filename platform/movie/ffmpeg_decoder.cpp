@@ -25,8 +25,7 @@ struct SwrFree {
 constexpr int kMaxFailuresInRow = 500;
 constexpr long long kMaxWaitingBytes = 8LL << 20;
 
-// The picture's decoder, set to decode at a fraction of the size (where the codec can) when the
-// picture is larger than a decoder may hold, and to refuse pictures larger than that on the way
+// The picture's decoder, set to refuse pictures larger than a decoder may hold, on the way too
 // (a stream may change its size after its header).
 CodecPtr OpenVideoDecoder(const AVStream* stream, std::string& why) {
     const AVCodecParameters* par = stream->codecpar;
@@ -35,10 +34,7 @@ CodecPtr OpenVideoDecoder(const AVStream* stream, std::string& why) {
         why = std::string("no decoder for ") + avcodec_get_name(par->codec_id);
         return nullptr;
     }
-    int lowres = 0;
-    const long long pixels = (long long)par->width * par->height;
-    while ((pixels >> (2 * lowres)) > kMaxMovieDecodePixels && lowres < codec->max_lowres) ++lowres;
-    if ((pixels >> (2 * lowres)) > kMaxMovieDecodePixels) {
+    if ((long long)par->width * par->height > kMaxMovieDecodePixels) {
         why = std::to_string(par->width) + "x" + std::to_string(par->height) + " is too large to decode";
         return nullptr;
     }
@@ -49,7 +45,6 @@ CodecPtr OpenVideoDecoder(const AVStream* stream, std::string& why) {
     }
     ctx->thread_count = 0;  // as many as FFmpeg finds useful
     ctx->pkt_timebase = stream->time_base;
-    ctx->lowres = lowres;
     ctx->max_pixels = kMaxMovieDecodePixels;
     const int rc = avcodec_open2(ctx.get(), codec, nullptr);
     if (rc < 0) {

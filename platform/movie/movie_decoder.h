@@ -55,9 +55,8 @@ constexpr std::int64_t kMaxSoundFrame = std::int64_t(1) << 48;
 // Largest picture a movie may have; a header claiming more is refused.
 constexpr int kMaxMovieSide = 16384;
 constexpr long long kMaxMoviePixels = 64LL << 20;
-// A decoder holds several pictures of the size it decodes at, whatever size they are shown at:
-// above this (a little more than 4K) a movie is decoded at a fraction of its size where its
-// codec can, and refused where it cannot.
+// A decoder holds several pictures of the movie's own size, whatever size they are shown at: a
+// movie larger than this (a little more than 4K) is refused.
 constexpr long long kMaxMovieDecodePixels = 4096LL * 2304;
 
 // An Ogg file whose first streams include Theora.
