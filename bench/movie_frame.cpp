@@ -45,6 +45,32 @@ void FrameToTexture(benchmark::State& state, const char* file, bool theora) {
     SDL_Quit();
 }
 
+// The colour conversion alone, of one decoded 1080p frame again and again.
+void ConvertOnly(benchmark::State& state, const char* file, bool theora) {
+    std::string path = BenchMedia(file);
+    std::string why;
+    auto decoder = path.empty() ? nullptr : theora ? kit::OpenTheoraMovie(path, why) : kit::OpenFfmpegMovie(path, why);
+    if (!decoder) {
+        state.SkipWithError(path.empty() ? "no movie" : why.c_str());
+        return;
+    }
+    const int w = decoder->Width();
+    const int h = decoder->Height();
+    std::vector<std::uint8_t> bgra(kit::FrameBufferBytes(w, h));
+    kit::MovieDecoder::Item item;
+    while ((item = decoder->Next()) != kit::MovieDecoder::Item::Video && item != kit::MovieDecoder::Item::End) {
+    }
+    for (auto _ : state) {
+        decoder->ConvertFrame(bgra.data(), kit::FramePitch(w));
+        benchmark::DoNotOptimize(bgra.data());
+    }
+}
+
+void BM_H264_1080p_ConvertOnly(benchmark::State& state) { ConvertOnly(state, "movie_1080p.mp4", false); }
+void BM_Theora_1080p_ConvertOnly(benchmark::State& state) { ConvertOnly(state, "movie_1080p.ogv", true); }
+BENCHMARK(BM_H264_1080p_ConvertOnly)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_Theora_1080p_ConvertOnly)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+
 void BM_H264_1080p_FrameToTexture(benchmark::State& state) { FrameToTexture(state, "movie_1080p.mp4", false); }
 void BM_Theora_1080p_FrameToTexture(benchmark::State& state) { FrameToTexture(state, "movie_1080p.ogv", true); }
 BENCHMARK(BM_H264_1080p_FrameToTexture)->Unit(benchmark::kMillisecond)->MinTime(2.0);

@@ -412,6 +412,12 @@ void ImagesFrameDone() {
     waitedThisFrame = {};
 }
 
+void CountPictureBytes(std::ptrdiff_t bytes) {
+    Pool& pool = Pool::Get();
+    std::lock_guard<std::mutex> lock(pool.mutex);
+    pool.bytes += static_cast<std::size_t>(bytes);
+}
+
 std::size_t LazyImageBytes() {
     Pool& pool = Pool::Get();
     std::lock_guard<std::mutex> lock(pool.mutex);

@@ -80,6 +80,9 @@ void SetDecodeWaitLimit(int ms);
 // The bytes held by decoded pictures and textures of lazy pictures.
 std::size_t LazyImageBytes();
 
+// Movie frames shown through image handles count among those bytes too (+ made, - given back).
+void CountPictureBytes(std::ptrdiff_t bytes);
+
 // The budget for those bytes.
 constexpr std::size_t kLazyImageBudgetBytes = 192u * 1024 * 1024;
 

@@ -215,7 +215,10 @@ bool ResolveImage(int handle, int drawW, int drawH, SDL_Texture** texture, SDL_R
     ImageEntry* e = Images().Get(handle);
     SDL_Renderer* renderer = GetVideo().renderer;
     if (e == nullptr || renderer == nullptr) return false;
-    if (e->movie != nullptr) return Whole(e->movie->FrameTexture(renderer), true, texture, source, opaque);
+    if (e->movie != nullptr) {
+        e->movie->DrawnAt(drawW, drawH);
+        return Whole(e->movie->FrameTexture(renderer), true, texture, source, opaque);
+    }
     Texture& t = *e->texture;
     if (t.lazy != nullptr) {
         SDL_Texture* made = t.lazy->Prepare(renderer, drawW, drawH);

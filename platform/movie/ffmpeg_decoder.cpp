@@ -25,6 +25,35 @@ struct SwrFree {
 constexpr int kMaxFailuresInRow = 500;
 constexpr long long kMaxWaitingBytes = 8LL << 20;
 
+// The picture's decoder, set to refuse pictures larger than a decoder may hold, on the way too
+// (a stream may change its size after its header).
+CodecPtr OpenVideoDecoder(const AVStream* stream, std::string& why) {
+    const AVCodecParameters* par = stream->codecpar;
+    const AVCodec* codec = avcodec_find_decoder(par->codec_id);
+    if (codec == nullptr) {
+        why = std::string("no decoder for ") + avcodec_get_name(par->codec_id);
+        return nullptr;
+    }
+    if ((long long)par->width * par->height > kMaxMovieDecodePixels) {
+        why = std::to_string(par->width) + "x" + std::to_string(par->height) + " is too large to decode";
+        return nullptr;
+    }
+    CodecPtr ctx(avcodec_alloc_context3(codec));
+    if (!ctx || avcodec_parameters_to_context(ctx.get(), par) < 0) {
+        why = "decoder set-up failed";
+        return nullptr;
+    }
+    ctx->thread_count = 0;  // as many as FFmpeg finds useful
+    ctx->pkt_timebase = stream->time_base;
+    ctx->max_pixels = kMaxMovieDecodePixels;
+    const int rc = avcodec_open2(ctx.get(), codec, nullptr);
+    if (rc < 0) {
+        why = std::string("decoder ") + codec->name + " refused the stream (" + AvErrorText(rc) + ")";
+        return nullptr;
+    }
+    return ctx;
+}
+
 class FfmpegDecoder : public MovieDecoder {
 public:
     FfmpegDecoder() = default;
@@ -34,7 +63,8 @@ public:
 
     bool Open(const std::string& path, std::string& why) {
         path_ = path;
-        fmt_ = OpenFfmpegInput(path, why);
+        converter_.SetMovieName(path);
+        fmt_ = OpenFfmpegInput(path, why, kMaxMovieDecodePixels);
         if (!fmt_) return false;
         video_ = av_find_best_stream(fmt_.get(), AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
         if (video_ >= 0 && (fmt_->streams[video_]->disposition & AV_DISPOSITION_ATTACHED_PIC) != 0) video_ = -1;
@@ -43,15 +73,20 @@ public:
             return false;
         }
         AVStream* vs = fmt_->streams[video_];
-        vctx_ = OpenStreamDecoder(vs, 0, why);
-        if (!vctx_) return false;
-        width_ = vctx_->width;
-        height_ = vctx_->height;
-        if (width_ <= 0 || height_ <= 0 || width_ > kMaxMovieSide || height_ > kMaxMovieSide ||
-            (long long)width_ * height_ > kMaxMoviePixels) {
+        // The size the file states, whatever size it is decoded at.
+        width_ = vs->codecpar->width;
+        height_ = vs->codecpar->height;
+        if (width_ <= 0 || height_ <= 0) {
+            // The probe decodes no picture too large to decode, and then knows no size.
+            why = "no picture size it can decode (none stated, or too large to decode)";
+            return false;
+        }
+        if (width_ > kMaxMovieSide || height_ > kMaxMovieSide || (long long)width_ * height_ > kMaxMoviePixels) {
             why = "impossible picture size";
             return false;
         }
+        vctx_ = OpenVideoDecoder(vs, why);
+        if (!vctx_) return false;
         AVRational fps = vs->avg_frame_rate.num > 0 ? vs->avg_frame_rate : vs->r_frame_rate;
         frameMs_ = fps.num > 0 && fps.den > 0 ? 1000.0 * fps.den / fps.num : 40.0;
         if (!(frameMs_ > 0.5 && frameMs_ < 10000.0)) frameMs_ = 40.0;
@@ -123,9 +158,10 @@ public:
     double FrameStartMs() const override { return frameStart_; }
     double FrameDurationMs() const override { return frameDur_; }
 
-    void ConvertFrame(std::uint8_t* bgra, int pitch) override {
-        converter_.Convert(frame_->data, frame_->linesize, frame_->format, frame_->width, frame_->height, bgra, pitch,
-                           width_, height_);
+    void ConvertFrameTo(std::uint8_t* bgra, int pitch, int width, int height) override {
+        const ColourTags tags{frame_->colorspace, frame_->color_range};
+        converter_.Convert(frame_->data, frame_->linesize, frame_->format, frame_->width, frame_->height, tags, bgra,
+                           pitch, width, height);
     }
 
     const std::vector<float>& Samples(std::int64_t* firstFrame) const override {
@@ -140,7 +176,7 @@ public:
         if (!ok) {
             // Some files cannot seek: read them again from the start.
             std::string why;
-            FormatPtr again = OpenFfmpegInput(path_, why);
+            FormatPtr again = OpenFfmpegInput(path_, why, kMaxMovieDecodePixels);
             if (!again || again->nb_streams != fmt_->nb_streams) return false;
             fmt_ = std::move(again);
         }

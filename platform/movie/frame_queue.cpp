@@ -4,17 +4,19 @@
 
 namespace kit {
 
-FrameQueue::FrameQueue(std::size_t capacity, int width, int height)
-    : capacity_(capacity), bytes_(FrameBufferBytes(width, height)) {}
+FrameQueue::FrameQueue(std::size_t capacity) : capacity_(capacity) {}
 
-std::unique_ptr<VideoFrame> FrameQueue::Acquire() {
-    if (!spare_.empty()) {
+std::unique_ptr<VideoFrame> FrameQueue::Acquire(int width, int height) {
+    while (!spare_.empty()) {
         auto f = std::move(spare_.back());
         spare_.pop_back();
-        return f;
+        // Buffers of another size (from before the movie was drawn at its size) are let go.
+        if (f->width == width && f->height == height) return f;
     }
     auto f = std::make_unique<VideoFrame>();
-    f->bgra.resize(bytes_);
+    f->width = width;
+    f->height = height;
+    f->bgra.resize(FrameBufferBytes(width, height));
     return f;
 }
 

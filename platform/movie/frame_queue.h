@@ -12,13 +12,16 @@ namespace kit {
 struct VideoFrame {
     double startMs = 0.0;  // shown from
     std::uint64_t id = 0;
+    int width = 0;  // as converted: the movie's size, or less where it is drawn smaller
+    int height = 0;
     std::vector<std::uint8_t> bgra;  // width x height, 4 bytes a pixel, rows FramePitch(width) apart
 };
 
 class FrameQueue {
 public:
-    FrameQueue(std::size_t capacity, int width, int height);
-    std::unique_ptr<VideoFrame> Acquire();  // a buffer of the right size, reused when possible
+    explicit FrameQueue(std::size_t capacity);
+    // A buffer for a frame of that size, reused when possible.
+    std::unique_ptr<VideoFrame> Acquire(int width, int height);
     void Recycle(std::unique_ptr<VideoFrame> frame);
     bool Full() const { return frames_.size() >= capacity_; }
     std::size_t Size() const { return frames_.size(); }
@@ -31,7 +34,6 @@ public:
 
 private:
     std::size_t capacity_;
-    std::size_t bytes_;
     std::deque<std::unique_ptr<VideoFrame>> frames_;
     std::vector<std::unique_ptr<VideoFrame>> spare_;
 };

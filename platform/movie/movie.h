@@ -20,8 +20,11 @@ public:
     virtual void Seek(int milliseconds) = 0;
     virtual bool IsPlaying() const = 0;  // false once paused or ended
     virtual int PositionMs() const = 0;
-    // The frame due now as a texture of the renderer; null while there is none yet.
+    // The frame due now as a texture of the renderer; null while there is none yet. The texture
+    // may be smaller than the movie: no larger than it has been drawn, nor than the window.
     virtual SDL_Texture* FrameTexture(SDL_Renderer* renderer) = 0;
+    // The movie is about to be drawn `width` x `height` pixels large.
+    virtual void DrawnAt(int /*width*/, int /*height*/) {}
     // Which frame the texture holds, new for each frame put into it; 0 when not known, and then
     // nothing made from the texture may be kept between draws.
     virtual std::uint64_t FrameNumber() const { return 0; }

@@ -25,10 +25,12 @@ public:
     // After Video: when the frame starts and how long it lasts.
     virtual double FrameStartMs() const = 0;
     virtual double FrameDurationMs() const = 0;
-    // After Video: the frame in BGRA at Width() x Height(), rows FramePitch(Width()) apart, into a
-    // buffer of FrameBufferBytes(). The colour conversion is the costly part, so a frame that is
-    // already late need not be converted.
-    virtual void ConvertFrame(std::uint8_t* bgra, int pitch) = 0;
+    // After Video: the frame in BGRA scaled to `width` x `height`, rows FramePitch(width) apart,
+    // into a buffer of FrameBufferBytes(width, height). The colour conversion is the costly part,
+    // so a frame that is already late need not be converted.
+    virtual void ConvertFrameTo(std::uint8_t* bgra, int pitch, int width, int height) = 0;
+    // The same at the movie's own size.
+    void ConvertFrame(std::uint8_t* bgra, int pitch) { ConvertFrameTo(bgra, pitch, Width(), Height()); }
     // After Audio: stereo frames at AudioRate(); *firstFrame is the first one's place in the movie,
     // never further from 0 than kMaxSoundFrame.
     virtual const std::vector<float>& Samples(std::int64_t* firstFrame) const = 0;
@@ -53,6 +55,9 @@ constexpr std::int64_t kMaxSoundFrame = std::int64_t(1) << 48;
 // Largest picture a movie may have; a header claiming more is refused.
 constexpr int kMaxMovieSide = 16384;
 constexpr long long kMaxMoviePixels = 64LL << 20;
+// A decoder holds several pictures of the movie's own size, whatever size they are shown at: a
+// movie larger than this (a little more than 4K) is refused.
+constexpr long long kMaxMovieDecodePixels = 4096LL * 2304;
 
 // An Ogg file whose first streams include Theora.
 bool LooksLikeOggTheora(const std::vector<unsigned char>& head);

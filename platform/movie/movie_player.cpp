@@ -3,8 +3,11 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 
+#include "platform/core/kit_state.h"
+#include "platform/image/decode_pool.h"
 #include "platform/render/direct_blit.h"
 #include "platform/sound/audio_output.h"
 #include "platform/sound/mixer.h"
@@ -16,7 +19,16 @@ MoviePlayer::MoviePlayer(std::unique_ptr<MovieDecoder> decoder)
       width_(decoder_->Width()),
       height_(decoder_->Height()),
       clock_(decoder_->AudioRate() > 0),
-      queue_(kQueuedFrames, width_, height_) {
+      queue_(kQueuedFrames),
+      frameW_(width_),
+      frameH_(height_) {
+    // Until it is drawn a movie is held no larger than the window.
+    windowW_ = GetVideo().width;
+    windowH_ = GetVideo().height;
+    if (windowW_ > 0 && windowH_ > 0) {
+        frameW_ = std::min(width_, windowW_);
+        frameH_ = std::min(height_, windowH_);
+    }
     if (decoder_->AudioRate() > 0) {
         audio_ = std::make_shared<MovieAudio>(decoder_->AudioRate(), clock_);
         GetMixer().AddStream(audio_);
@@ -40,13 +52,54 @@ void MoviePlayer::Shutdown() {
     wake_.notify_all();
     if (thread_.joinable()) thread_.join();
     if (audio_) GetMixer().RemoveStream(audio_.get());
+    DropTexture();
+    std::lock_guard<std::mutex> lock(mutex_);
+    queue_.Clear();
+}
+
+void MoviePlayer::DropTexture() {
     if (texture_ != nullptr) {
         TextureChanging(texture_);
         SDL_DestroyTexture(texture_);
     }
     texture_ = nullptr;
+    CountPictureBytes(-static_cast<std::ptrdiff_t>(textureBytes_));
+    textureBytes_ = 0;
+}
+
+void MoviePlayer::DrawnAt(int width, int height) {
+    if (width == 0 || height == 0) return;  // shows nothing: says nothing of the size wanted
+    if (std::abs(width) <= drawnW_ && std::abs(height) <= drawnH_) return;
+    drawnW_ = std::max(drawnW_, std::abs(width));
+    drawnH_ = std::max(drawnH_, std::abs(height));
+    // Frames as large as the largest draw: never larger than the movie, nor than the window.
+    int w = std::min(width_, drawnW_);
+    int h = std::min(height_, drawnH_);
+    if (windowW_ > 0 && windowH_ > 0) {
+        w = std::min(w, windowW_);
+        h = std::min(h, windowH_);
+    }
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (w == frameW_ && h == frameH_) return;
+        frameW_ = w;
+        frameH_ = h;
+        // A playing movie brings frames of the new size within a few frames; a stopped one
+        // decodes the frame it shows again.
+        if (clock_.Running() || queue_.Size() == 0) return;
+        seekPending_ = true;
+        seekTarget_ = std::max(clock_.Now(), 0.0);
+        queue_.Clear();
+        shownSinceSeek_ = false;
+        if (audio_) audio_->Clear();
+    }
+    wake_.notify_all();
+}
+
+void MoviePlayer::FrameSize(int* width, int* height) const {
     std::lock_guard<std::mutex> lock(mutex_);
-    queue_.Clear();
+    *width = frameW_;
+    *height = frameH_;
 }
 
 void MoviePlayer::Wake() {
@@ -163,9 +216,9 @@ void MoviePlayer::Run() {
             continue;
         }
         lateInRow = 0;
-        std::unique_ptr<VideoFrame> frame = queue_.Acquire();
+        std::unique_ptr<VideoFrame> frame = queue_.Acquire(frameW_, frameH_);
         lock.unlock();
-        decoder_->ConvertFrame(frame->bgra.data(), FramePitch(width_));
+        decoder_->ConvertFrameTo(frame->bgra.data(), FramePitch(frame->width), frame->width, frame->height);
         lock.lock();
         frame->startMs = std::max(start, lastStart);  // out-of-order stamps would confuse the queue
         lastStart = frame->startMs;
@@ -189,20 +242,32 @@ SDL_Texture* MoviePlayer::FrameTexture(SDL_Renderer* renderer) {
     if (shutDown_) return nullptr;
     if (texture_ != nullptr && renderer != textureRenderer_) {
         texture_ = nullptr;  // belonged to a renderer that is gone
+        CountPictureBytes(-static_cast<std::ptrdiff_t>(textureBytes_));
+        textureBytes_ = 0;
         hasPicture_ = false;
         uploadedId_ = 0;
-    }
-    if (texture_ == nullptr) {
-        texture_ = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, width_, height_);
-        if (texture_ == nullptr) return nullptr;
-        textureRenderer_ = renderer;
     }
     const double now = clock_.Now();
     queue_.DropReplaced(now);
     const VideoFrame* f = queue_.Front();
     if (f != nullptr && f->id != uploadedId_ && (f->startMs <= now || !shownSinceSeek_)) {
+        int w = 0;
+        int h = 0;
+        if (texture_ != nullptr) SDL_QueryTexture(texture_, nullptr, nullptr, &w, &h);
+        if (texture_ != nullptr && (w != f->width || h != f->height)) {
+            DropTexture();  // the frames are converted at another size now
+            hasPicture_ = false;
+        }
+        if (texture_ == nullptr) {
+            texture_ =
+                SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, f->width, f->height);
+            if (texture_ == nullptr) return nullptr;
+            textureRenderer_ = renderer;
+            textureBytes_ = std::size_t(f->width) * std::size_t(f->height) * 4;
+            CountPictureBytes(static_cast<std::ptrdiff_t>(textureBytes_));
+        }
         TextureChanging(texture_);
-        SDL_UpdateTexture(texture_, nullptr, f->bgra.data(), FramePitch(width_));
+        SDL_UpdateTexture(texture_, nullptr, f->bgra.data(), FramePitch(f->width));
         uploadedId_ = f->id;
         shownSinceSeek_ = true;
         hasPicture_ = true;
@@ -216,17 +281,19 @@ std::uint64_t MoviePlayer::FrameNumber() const {
     return hasPicture_ ? uploadedId_ : 0;
 }
 
-bool MoviePlayer::CopyDueFrame(std::vector<std::uint8_t>* bgra, double* startMs) {
+bool MoviePlayer::CopyDueFrame(std::vector<std::uint8_t>* bgra, double* startMs, int* width, int* height) {
     std::lock_guard<std::mutex> lock(mutex_);
     queue_.DropReplaced(clock_.Now());
     const VideoFrame* f = queue_.Front();
     if (f == nullptr) return false;
-    const std::size_t row = std::size_t(width_) * 4;
-    bgra->resize(row * std::size_t(height_));
-    for (int y = 0; y < height_; ++y) {
-        std::memcpy(bgra->data() + row * std::size_t(y), f->bgra.data() + std::size_t(FramePitch(width_)) * y, row);
+    const std::size_t row = std::size_t(f->width) * 4;
+    bgra->resize(row * std::size_t(f->height));
+    for (int y = 0; y < f->height; ++y) {
+        std::memcpy(bgra->data() + row * std::size_t(y), f->bgra.data() + std::size_t(FramePitch(f->width)) * y, row);
     }
     *startMs = f->startMs;
+    if (width != nullptr) *width = f->width;
+    if (height != nullptr) *height = f->height;
     wake_.notify_all();
     return true;
 }

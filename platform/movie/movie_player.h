@@ -33,6 +33,7 @@ public:
     bool IsPlaying() const override { return clock_.Playing(); }
     int PositionMs() const override;
     SDL_Texture* FrameTexture(SDL_Renderer* renderer) override;
+    void DrawnAt(int width, int height) override;
     std::uint64_t FrameNumber() const override;
     void SetSuspended(bool suspended) override;
 
@@ -40,12 +41,16 @@ public:
     void Shutdown();
 
     // For tests: the frame due now (rows unpadded) and when it starts; false while there is none.
-    bool CopyDueFrame(std::vector<std::uint8_t>* bgra, double* startMs);
+    // Its size is the movie's, unless it is drawn smaller (then `width` and `height` say).
+    bool CopyDueFrame(std::vector<std::uint8_t>* bgra, double* startMs, int* width = nullptr, int* height = nullptr);
+    // For tests: the size frames are converted at now.
+    void FrameSize(int* width, int* height) const;
     bool HasSound() const { return audio_ != nullptr; }
     std::uint64_t DroppedFrames() const;
 
 private:
     void Run();
+    void DropTexture();
     void WaitForTime(std::unique_lock<std::mutex>& lock);
     void Wake();
 
@@ -66,10 +71,19 @@ private:
     bool seekPending_ = false;
     double seekTarget_ = 0.0;
     std::uint64_t nextId_ = 0;
+    int frameW_;  // the size frames are converted at: the movie's, bounded by the window and the draws
+    int frameH_;
     std::uint64_t dropped_ = 0;
     double maxEnd_ = 0.0;
 
+    // Main thread only: the largest draw so far, and the window's size when the movie opened.
+    int drawnW_ = 0;
+    int drawnH_ = 0;
+    int windowW_ = 0;
+    int windowH_ = 0;
+
     SDL_Texture* texture_ = nullptr;
+    std::size_t textureBytes_ = 0;  // counted among the pictures' bytes
     SDL_Renderer* textureRenderer_ = nullptr;
     std::uint64_t uploadedId_ = 0;
     bool shownSinceSeek_ = false;

@@ -78,6 +78,7 @@ public:
         th_comment_init(&tc_);
         vorbis_info_init(&vi_);
         vorbis_comment_init(&vc_);
+        converter_.SetMovieName(path);
         file_ = std::fopen(path.c_str(), "rb");
         if (file_ == nullptr) {
             why = std::strerror(errno);
@@ -88,6 +89,10 @@ public:
             ti_.pic_height > unsigned(kMaxMovieSide) ||
             (long long)ti_.frame_width * ti_.frame_height > kMaxMoviePixels) {
             why = "impossible picture size";
+            return false;
+        }
+        if ((long long)ti_.frame_width * ti_.frame_height > kMaxMovieDecodePixels) {
+            why = std::to_string(ti_.pic_width) + "x" + std::to_string(ti_.pic_height) + " is too large to decode";
             return false;
         }
         if (ti_.fps_numerator == 0 || ti_.fps_denominator == 0) {
@@ -142,7 +147,7 @@ public:
     double FrameStartMs() const override { return double(shownFrame_) * frameMs_; }
     double FrameDurationMs() const override { return frameMs_; }
 
-    void ConvertFrame(std::uint8_t* bgra, int pitch) override {
+    void ConvertFrameTo(std::uint8_t* bgra, int pitch, int width, int height) override {
         int format = ti_.pixel_fmt == TH_PF_444   ? AV_PIX_FMT_YUV444P
                      : ti_.pixel_fmt == TH_PF_422 ? AV_PIX_FMT_YUV422P
                                                   : AV_PIX_FMT_YUV420P;
@@ -156,7 +161,11 @@ public:
             planes[i] = ycbcr_[i].data + std::ptrdiff_t(oy) * ycbcr_[i].stride + ox;
             strides[i] = ycbcr_[i].stride;
         }
-        converter_.Convert(planes, strides, format, Width(), Height(), bgra, pitch, Width(), Height());
+        // Theora's two colour spaces share BT.601's matrix (they differ in primaries and gamma),
+        // and its Y'CbCr is always limited range.
+        const ColourTags tags{ti_.colorspace == TH_CS_UNSPECIFIED ? AVCOL_SPC_UNSPECIFIED : AVCOL_SPC_BT470BG,
+                              AVCOL_RANGE_MPEG};
+        converter_.Convert(planes, strides, format, Width(), Height(), tags, bgra, pitch, width, height);
     }
 
     const std::vector<float>& Samples(std::int64_t* firstFrame) const override {

@@ -1,5 +1,7 @@
 #include "platform/sound/ffmpeg_open.h"
 
+#include <vector>
+
 namespace kit {
 
 std::string AvErrorText(int code) {
@@ -38,7 +40,7 @@ std::string BudgetText() {
     return "more than " + std::to_string(kMaxBytesWithoutPacket >> 20) + " MB read without a packet";
 }
 
-FormatPtr OpenFfmpegInput(const std::string& path, std::string& why) {
+FormatPtr OpenFfmpegInput(const std::string& path, std::string& why, std::int64_t maxPixels) {
     av_log_set_level(AV_LOG_QUIET);
     AVFormatContext* raw = avformat_alloc_context();
     if (raw == nullptr) {
@@ -62,7 +64,12 @@ FormatPtr OpenFfmpegInput(const std::string& path, std::string& why) {
         return nullptr;
     }
     FormatPtr fmt(raw);
-    rc = avformat_find_stream_info(fmt.get(), nullptr);
+    std::vector<AVDictionary*> streamOptions(fmt->nb_streams, nullptr);
+    if (maxPixels > 0) {
+        for (AVDictionary*& o : streamOptions) av_dict_set_int(&o, "max_pixels", maxPixels, 0);
+    }
+    rc = avformat_find_stream_info(fmt.get(), streamOptions.empty() ? nullptr : streamOptions.data());
+    for (AVDictionary*& o : streamOptions) av_dict_free(&o);
     if (budget->exceeded) {
         why = BudgetText();
         return nullptr;

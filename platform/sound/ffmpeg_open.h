@@ -38,7 +38,8 @@ constexpr std::int64_t kProbeBytes = 4LL << 20;
 constexpr std::int64_t kAnalyseMicroseconds = 5LL * AV_TIME_BASE;
 
 // Opens and probes a file within those limits; null with a reason when FFmpeg cannot read it.
-FormatPtr OpenFfmpegInput(const std::string& path, std::string& why);
+// With `maxPixels`, the probe decodes no picture larger than that.
+FormatPtr OpenFfmpegInput(const std::string& path, std::string& why, std::int64_t maxPixels = 0);
 // av_read_frame within the byte budget; after a failure, BudgetExceeded tells whether the budget
 // ended the reading.
 int ReadPacket(AVFormatContext* fmt, AVPacket* packet);

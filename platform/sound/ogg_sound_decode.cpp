@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/core/kit_state.h"
 #include "platform/sound/sound_decode.h"
 
 namespace kit {
@@ -33,6 +34,26 @@ std::int64_t VorbisTotal(OggVorbis_File* vf, int channels, long rate, std::int64
     }
     return total;
 }
+
+// A file's last page states its length exactly; one that decodes well past it (runs of tiny
+// packets each decoding to a block of sound) is damaged, and its decode stops there.
+class StatedLength {
+public:
+    // `total` frames stated at `rate`; negative when the file states none.
+    StatedLength(std::int64_t total, long rate) : total_(total), rate_(rate) {}
+    // False (with a log line) once `decoded` frames run past the stated length by an eighth and
+    // a second.
+    bool Holds(std::int64_t decoded, const std::string& path) const {
+        if (total_ < 0 || decoded <= total_ + total_ / 8 + rate_) return true;
+        Log("Sound decode stopped: %s (%.1f s decoded, well past the %.1f s the file states)", path.c_str(),
+            double(decoded) / rate_, double(total_) / rate_);
+        return false;
+    }
+
+private:
+    std::int64_t total_;
+    long rate_;
+};
 
 }  // namespace
 
@@ -65,6 +86,7 @@ Verdict DecodeOggVorbis(const std::string& path, const DecodeLimits& limits, Pcm
         return Verdict::Failed;
     }
     builder.Reserve(total, kTenMinutes * rate);  // the total may be a crafted one
+    const StatedLength stated(total, rate);
 
     int holes = 0;
     int firstSection = -1;
@@ -88,6 +110,7 @@ Verdict DecodeOggVorbis(const std::string& path, const DecodeLimits& limits, Pcm
             why = kTooLong;
             return Verdict::Failed;
         }
+        if (!stated.Holds(out.Frames(), path)) break;  // what was decoded so far stays
     }
     ov_clear(&vf);
     return Verdict::Decoded;
@@ -115,6 +138,7 @@ Verdict DecodeOggOpus(const std::string& path, const DecodeLimits& limits, Pcm& 
         return Verdict::Failed;
     }
     builder.Reserve(total, kTenMinutes * 48000);
+    const StatedLength stated(total, 48000);
 
     std::vector<opus_int16> buf(5760 * 8);
     int holes = 0;
@@ -140,6 +164,7 @@ Verdict DecodeOggOpus(const std::string& path, const DecodeLimits& limits, Pcm& 
             why = kTooLong;
             return Verdict::Failed;
         }
+        if (!stated.Holds(out.Frames(), path)) break;
     }
     op_free(of);
     return Verdict::Decoded;

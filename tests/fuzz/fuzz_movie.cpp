@@ -1,5 +1,6 @@
 // The movie open path and a few decoded and converted frames and sound blocks, within a bound of
 // items and of time per input.
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <vector>
@@ -12,8 +13,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::string why;
     std::unique_ptr<kit::MovieDecoder> decoder = kit::OpenMovieDecoder(path, why);
     if (!decoder) return 0;
-    const int w = decoder->Width();
-    const int h = decoder->Height();
+    // Converted no larger than a window, as the program draws it, and alternately smaller.
+    const int w = std::min(decoder->Width(), 1280);
+    const int h = std::min(decoder->Height(), 720);
     std::vector<std::uint8_t> bgra(kit::FrameBufferBytes(w, h));
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(1);
     int frames = 0;
@@ -21,7 +23,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const kit::MovieDecoder::Item item = decoder->Next();
         if (item == kit::MovieDecoder::Item::End) break;
         if (item == kit::MovieDecoder::Item::Video) {
-            decoder->ConvertFrame(bgra.data(), kit::FramePitch(w));
+            const int div = frames % 2 == 0 ? 1 : 4;
+            decoder->ConvertFrameTo(bgra.data(), kit::FramePitch(w), std::max(w / div, 1), std::max(h / div, 1));
             ++frames;
         } else {
             std::int64_t first = 0;
