@@ -23,7 +23,7 @@ run: build
 	cd $(BUILD)/run && ./sorvik
 
 test: test-deps build
-	cd $(BUILD) && ctest --output-on-failure -j$(JOBS)
+	cd $(BUILD) && ctest --output-on-failure -j$(JOBS) --timeout 300
 
 # The plain benchmarks always; the Google Benchmark ones when the library was found; then the
 # whole-program ones under Xvfb.

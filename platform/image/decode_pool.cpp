@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <condition_variable>
 #include <deque>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <mutex>
 #include <new>
@@ -12,6 +10,7 @@
 #include <vector>
 
 #include "platform/core/kit_state.h"
+#include "platform/files/open_file.h"
 #include "platform/image/decoders.h"
 #include "platform/render/canvas.h"
 #include "platform/render/direct_blit.h"
@@ -40,11 +39,15 @@ std::size_t BytesAt(int width, int height, int denominator) {
     return w * h * 4;
 }
 
+// The file may have been replaced since it was checked: by a FIFO too.
 bool ReadWhole(const std::string& path, std::vector<std::uint8_t>* bytes) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    bytes->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return true;
+    OpenFile in = OpenForReading(path.c_str());
+    if (in == nullptr) return false;
+    struct stat st;
+    if (fstat(fileno(in.get()), &st) != 0) return false;
+    bytes->resize(static_cast<std::size_t>(st.st_size));
+    bytes->resize(std::fread(bytes->data(), 1, bytes->size(), in.get()));
+    return std::ferror(in.get()) == 0;
 }
 
 class Pool {

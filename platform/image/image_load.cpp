@@ -25,14 +25,11 @@ constexpr long long kMaxPictureFileBytes = 512LL * 1024 * 1024;
 // and that its data reach the end) and left to be decoded when drawn.
 DecodeResult ReadPicture(const std::string& path, const char* shownPath, Pixels* out, std::unique_ptr<LazyJpeg>* lazy,
                          std::string* reason) {
-    OpenFile f = OpenForReading(path.c_str());
-    if (f == nullptr) {
-        *reason = std::strerror(errno);
-        return DecodeResult::Failed;
-    }
+    OpenFile f = OpenForReading(path.c_str(), reason);
+    if (f == nullptr) return DecodeResult::Failed;
     struct stat st;
-    if (fstat(fileno(f.get()), &st) != 0 || !S_ISREG(st.st_mode)) {
-        *reason = "not a file";
+    if (fstat(fileno(f.get()), &st) != 0) {
+        *reason = std::strerror(errno);
         return DecodeResult::Failed;
     }
     std::uint8_t header[kPictureHeaderBytes];
