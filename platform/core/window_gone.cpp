@@ -29,8 +29,9 @@ int OnXError(Display* display, XErrorEvent* error) {
         gone = true;
         return 0;
     }
-    // After it is gone, calls about its leftovers (its GC, its picture) fail too; none matters.
-    if (gone.load() && (error->error_code == BadDrawable || error->error_code == BadWindow)) return 0;
+    // After it is gone, the kit only winds down: calls about its leftovers (its GC, its shared
+    // memory image) fail too, and none of them matters any more.
+    if (gone.load()) return 0;
     return previous != nullptr ? previous(display, error) : 0;
 }
 #endif
