@@ -50,7 +50,7 @@ package-check: test-deps package
 	bash scripts/check-package.sh $(BUILD)
 
 test: test-deps build
-	cd $(BUILD) && ctest --output-on-failure -j$(JOBS)
+	cd $(BUILD) && ctest --output-on-failure -j$(JOBS) --timeout 300
 
 # The plain benchmarks always; the Google Benchmark ones when the library was found; then the
 # whole-program ones under Xvfb.

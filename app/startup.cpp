@@ -1,5 +1,6 @@
 #include "app/startup.h"
 
+#include "app/window_size.h"
 #include "common/app_state.h"
 #include "common/config.h"
 #include "common/geometry.h"
@@ -31,12 +32,14 @@ void SetStateDefaults() {
 
 int InitializeApplication() {
     LoadConfig();
+    const std::string sizeNote = SettleWindowSize();
 
     ComputeGeometry();
     drawScale = uiScale;
     drawOffsetY = letterboxY;
 
     SetLogFileEnabled(outputLog);
+    if (!sizeNote.empty()) WriteLogLine(sizeNote.c_str());
     SetRunWhileInactive(runInBackground);
     ChangeWindowMode(windowed);
     SetWindowTitle("Orvanta Sorvik 0.2.0005");

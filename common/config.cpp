@@ -21,6 +21,7 @@ unsigned char outputLog;
 unsigned char waitVSync;
 double speedFactor;
 double windowWidth;
+std::string resolutionText;
 
 namespace {
 
@@ -37,8 +38,10 @@ double SizeValue(const char* value) {
 }
 
 void ApplySetting(std::string_view key, const char* value) {
-    if (key == "resolution") resolution = SizeValue(value);
-    else if (key == "colormode") colorMode = std::atoi(value);
+    if (key == "resolution") {
+        resolution = SizeValue(value);
+        resolutionText = value;
+    } else if (key == "colormode") colorMode = std::atoi(value);
     else if (key == "aspect") aspect = std::atof(value);
     else if (key == "language") language = value;
     else if (key == "framerate") frameRate = std::atoi(value);
@@ -55,6 +58,7 @@ void ApplySetting(std::string_view key, const char* value) {
 
 void LoadConfig() {
     resolution = 360.0;
+    resolutionText = "360";
     colorMode = 32;
     aspect = 16.0;
     language = "ja";
@@ -92,4 +96,5 @@ void ResetConfigGlobals() {
     runInBackground = outputLog = waitVSync = 0;
     speedFactor = 0;
     windowWidth = 0;
+    resolutionText.clear();
 }

@@ -17,6 +17,7 @@ extern unsigned char outputLog;
 extern unsigned char waitVSync;
 extern double speedFactor;
 extern double windowWidth;
+extern std::string resolutionText;  // "resolution" as the file wrote it, for start-up's messages
 
 // Every keyed setting back to its default, then "./config.ini" read over them.
 void LoadConfig();

@@ -39,6 +39,10 @@ int SetWindowClassName(const char* name);  // names the lock that detects a seco
 int InitializePlatform();                  // 0 up; -1 failure with everything undone
 int PumpWindowMessages();                  // 0 while running; nonzero once the window was closed
 int ShutdownPlatform();                    // ends everything the kit started
+// The largest client area the display can show in that mode (1 window, 0 full screen);
+// -1 when there is no display to ask (none, or a driver that shows nothing).
+int QueryDisplaySize(int windowed, int* width, int* height);
+int WriteLogLine(const char* text);  // one line in the kit's log: standard error and "Log.txt"
 
 // ---- Drawing and blending ------------------------------------------------------------------
 int SelectRenderTarget(int target);          // BackBufferTarget or VisibleBufferTarget

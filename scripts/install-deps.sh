@@ -7,6 +7,7 @@ set -euo pipefail
 packages=(
   build-essential cmake pkg-config make
   libsdl2-dev
+  libx11-dev
   libpng-dev zlib1g-dev libjpeg62-turbo-dev libtiff-dev
   libogg-dev libvorbis-dev libopus-dev libopusfile-dev libtheora-dev
   libfreetype-dev libfontconfig-dev libuchardet-dev

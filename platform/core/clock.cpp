@@ -1,3 +1,4 @@
+#include <atomic>
 #include <chrono>
 #include <mutex>
 
@@ -9,14 +10,14 @@ namespace kit {
 namespace {
 using Clock = std::chrono::steady_clock;
 const auto kitStart = Clock::now();
-long long presentedFrames = 0;
-std::mutex stopMutex;          // movie threads read the clock too
-Clock::duration stoodStill{};  // time spent stopped, left out of the clock
+std::atomic<long long> presentedFrames{0};  // written by the frame loop, read by movie threads
+std::mutex stopMutex;                       // movie threads read the clock too
+Clock::duration stoodStill{};               // time spent stopped, left out of the clock
 bool stopped = false;
 Clock::time_point stoppedAt;
 }  // namespace
 
-void CountPresentedFrame() { ++presentedFrames; }
+void CountPresentedFrame() { presentedFrames.fetch_add(1, std::memory_order_relaxed); }
 
 void StopClock() {
     std::lock_guard<std::mutex> lock(stopMutex);
@@ -36,7 +37,7 @@ void RestartClock() {
 int GetMillisecondClock(int) {
     long long ms;
     if (kit::GetTestSwitches().frameMs > 0) {
-        ms = kit::presentedFrames * kit::GetTestSwitches().frameMs;
+        ms = kit::presentedFrames.load(std::memory_order_relaxed) * kit::GetTestSwitches().frameMs;
     } else {
         std::lock_guard<std::mutex> lock(kit::stopMutex);
         const auto now = kit::stopped ? kit::stoppedAt : kit::Clock::now();

@@ -14,6 +14,8 @@ namespace {
 std::mutex logMutex;
 std::FILE* logFile = nullptr;
 bool logOpenTried = false;
+bool logFileAllowed = false;
+std::vector<std::string> beforeStart;  // lines for the file logged before it could be opened
 std::deque<std::string> recent;
 constexpr std::size_t kRecentLines = 1000;
 }  // namespace
@@ -31,6 +33,10 @@ void Log(const char* format, ...) {
     recent.emplace_back(line);
     if (recent.size() > kRecentLines) recent.pop_front();
     if (!GetSettings().logFile) return;
+    if (!logFileAllowed) {
+        if (beforeStart.size() < kRecentLines) beforeStart.emplace_back(line);
+        return;
+    }
     if (logFile == nullptr && !logOpenTried) {
         logOpenTried = true;
         logFile = std::fopen("Log.txt", "w");
@@ -51,11 +57,27 @@ void ClearRecentLogLines() {
     recent.clear();
 }
 
+void StartLogFile() {
+    std::lock_guard<std::mutex> lock(logMutex);
+    logFileAllowed = true;
+    if (GetSettings().logFile && !beforeStart.empty() && logFile == nullptr && !logOpenTried) {
+        logOpenTried = true;
+        logFile = std::fopen("Log.txt", "w");
+    }
+    if (logFile != nullptr) {
+        for (const std::string& line : beforeStart) std::fprintf(logFile, "%s\n", line.c_str());
+        std::fflush(logFile);
+    }
+    beforeStart.clear();
+}
+
 void CloseLog() {
     std::lock_guard<std::mutex> lock(logMutex);
     if (logFile != nullptr) std::fclose(logFile);
     logFile = nullptr;
     logOpenTried = false;
+    logFileAllowed = false;
+    beforeStart.clear();
 }
 
 }  // namespace kit

@@ -10,6 +10,7 @@
 #include "platform/core/renderer_choice.h"
 #include "platform/core/subsystems.h"
 #include "platform/core/test_switches.h"
+#include "platform/core/window_gone.h"
 #include "platform/kit.h"
 #include "platform/render/canvas.h"
 #include "platform/render/direct_blit.h"
@@ -47,6 +48,10 @@ void PollEvents() {
             if (event.window.event == SDL_WINDOWEVENT_CLOSE) quit = true;
             if (event.window.event == SDL_WINDOWEVENT_EXPOSED) exposed = true;
         }
+    }
+    if (WindowGone() && !quit) {
+        Log("The window was destroyed from outside; ending as for a close");
+        quit = true;
     }
     // An inactive window draws no frames, so whatever was dragged across it would stay there.
     if (exposed && up) ShowVisibleBuffer();
@@ -89,6 +94,7 @@ void TearDown() {
     if (v.scratch != nullptr) SDL_DestroyTexture(v.scratch);
     if (v.renderer != nullptr) SDL_DestroyRenderer(v.renderer);
     ReleaseCanvas();
+    UnwatchWindowGone();
     if (v.window != nullptr) SDL_DestroyWindow(v.window);
     v = Video{};
     SDL_Quit();
@@ -222,6 +228,7 @@ int InitializePlatform() {
     if (!s.allowSecondInstance && !kit::AcquireInstanceLock(s.className.empty() ? "kit" : s.className)) {
         return -1;
     }
+    kit::StartLogFile();
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
         kit::Log("Video could not start: %s", SDL_GetError());
         kit::ReleaseInstanceLock();
@@ -250,6 +257,7 @@ int InitializePlatform() {
         kit::TearDown();
         return -1;
     }
+    kit::WatchWindowGone(v.window);
     if (!s.windowed) kit::EnterFullScreen(v.window, w, h, s.refreshRate);
     Uint32 rflags = SDL_RENDERER_TARGETTEXTURE | (s.vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
     v.renderer = kit::CreateFastestRenderer(v.window, rflags, w, h);
@@ -284,6 +292,30 @@ int InitializePlatform() {
     kit::pumps = 0;
     kit::AudioStart();
     return 0;
+}
+
+int QueryDisplaySize(int windowed, int* width, int* height) {
+    if (width == nullptr || height == nullptr) return -1;
+    const bool started = SDL_WasInit(SDL_INIT_VIDEO) == 0;
+    if (started && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return -1;
+    int rc = -1;
+    const char* driver = SDL_GetCurrentVideoDriver();
+    // The offscreen and dummy drivers show nothing: no size is too large for them.
+    if (driver != nullptr && SDL_strcasecmp(driver, "offscreen") != 0 && SDL_strcasecmp(driver, "dummy") != 0) {
+        SDL_Rect usable{};
+        SDL_DisplayMode desktop{};
+        if (windowed != 0 && SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 && usable.h > 0) {
+            *width = usable.w;
+            *height = usable.h;
+            rc = 0;
+        } else if (windowed == 0 && SDL_GetDesktopDisplayMode(0, &desktop) == 0 && desktop.w > 0 && desktop.h > 0) {
+            *width = desktop.w;
+            *height = desktop.h;
+            rc = 0;
+        }
+    }
+    if (started) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return rc;
 }
 
 int PumpWindowMessages() {

@@ -8,8 +8,6 @@
 #include <chrono>
 #include <condition_variable>
 #include <deque>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <mutex>
 #include <new>
@@ -18,6 +16,7 @@
 
 #include "platform/core/kit_state.h"
 #include "platform/core/test_switches.h"
+#include "platform/files/open_file.h"
 #include "platform/image/decoders.h"
 #include "platform/render/canvas.h"
 #include "platform/render/direct_blit.h"
@@ -67,11 +66,15 @@ bool ToTextureOrder(const Pixels& from, ArgbPixels* to) {
     return alpha == 255;
 }
 
+// The file may have been replaced since it was checked: by a FIFO too.
 bool ReadWhole(const std::string& path, std::vector<std::uint8_t>* bytes) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    bytes->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return true;
+    OpenFile in = OpenForReading(path.c_str());
+    if (in == nullptr) return false;
+    struct stat st;
+    if (fstat(fileno(in.get()), &st) != 0) return false;
+    bytes->resize(static_cast<std::size_t>(st.st_size));
+    bytes->resize(std::fread(bytes->data(), 1, bytes->size(), in.get()));
+    return std::ferror(in.get()) == 0;
 }
 
 class Pool {

@@ -59,14 +59,11 @@ void Remember(const FileKey& key, const std::shared_ptr<Texture>& texture, int w
 DecodeResult ReadPicture(const std::string& path, const char* shownPath, Pixels* out,
                          std::unique_ptr<LazyPicture>* lazy, std::string* reason, FileKey* key = nullptr,
                          LoadedPicture* same = nullptr) {
-    OpenFile f = OpenForReading(path.c_str());
-    if (f == nullptr) {
-        *reason = std::strerror(errno);
-        return DecodeResult::Failed;
-    }
+    OpenFile f = OpenForReading(path.c_str(), reason);
+    if (f == nullptr) return DecodeResult::Failed;
     struct stat st;
-    if (fstat(fileno(f.get()), &st) != 0 || !S_ISREG(st.st_mode)) {
-        *reason = "not a file";
+    if (fstat(fileno(f.get()), &st) != 0) {
+        *reason = std::strerror(errno);
         return DecodeResult::Failed;
     }
     std::uint8_t header[kPictureHeaderBytes];

@@ -9,6 +9,7 @@
 
 #include "platform/core/kit_state.h"
 #include "platform/core/subsystems.h"
+#include "platform/files/open_file.h"
 #include "platform/image/image_store.h"
 #include "platform/kit.h"
 #include "platform/movie/movie.h"
@@ -61,14 +62,12 @@ void MoviesReleaseAll() {
 }
 
 std::unique_ptr<MovieDecoder> OpenMovieDecoder(const std::string& path, std::string& why) {
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (f == nullptr) {
-        why = std::strerror(errno);
-        return nullptr;
-    }
     std::vector<unsigned char> head(65536);
-    head.resize(std::fread(head.data(), 1, head.size(), f));
-    std::fclose(f);
+    {
+        OpenFile f = OpenForReading(path.c_str(), &why);
+        if (f == nullptr) return nullptr;
+        head.resize(std::fread(head.data(), 1, head.size(), f.get()));
+    }
     if (head.empty()) {
         why = "the file is empty";
         return nullptr;

@@ -14,6 +14,7 @@ extern "C" {
 #include <cstring>
 #include <deque>
 
+#include "platform/files/open_file.h"
 #include "platform/movie/colour_convert.h"
 #include "platform/movie/movie_decoder.h"
 
@@ -79,11 +80,8 @@ public:
         vorbis_info_init(&vi_);
         vorbis_comment_init(&vc_);
         converter_.SetMovieName(path);
-        file_ = std::fopen(path.c_str(), "rb");
-        if (file_ == nullptr) {
-            why = std::strerror(errno);
-            return false;
-        }
+        file_ = OpenForReading(path.c_str(), &why).release();
+        if (file_ == nullptr) return false;
         if (!ReadHeaders(why)) return false;
         if (ti_.pic_width == 0 || ti_.pic_height == 0 || ti_.pic_width > unsigned(kMaxMovieSide) ||
             ti_.pic_height > unsigned(kMaxMovieSide) ||

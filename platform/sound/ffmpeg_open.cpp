@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "platform/files/open_file.h"
+
 namespace kit {
 
 std::string AvErrorText(int code) {
@@ -41,6 +43,8 @@ std::string BudgetText() {
 }
 
 FormatPtr OpenFfmpegInput(const std::string& path, std::string& why, std::int64_t maxPixels) {
+    // FFmpeg opens by name and would wait in open() for a FIFO's writer.
+    if (!IsRegularFile(path, &why)) return nullptr;
     av_log_set_level(AV_LOG_QUIET);
     AVFormatContext* raw = avformat_alloc_context();
     if (raw == nullptr) {

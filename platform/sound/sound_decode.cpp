@@ -64,11 +64,8 @@ SoundDecodeResult DecodeSoundFile(const std::string& path, const DecodeLimits& l
     std::uint8_t head[512];
     std::size_t size = 0;
     {
-        OpenFile f = OpenForReading(path.c_str());
-        if (f == nullptr) {
-            result.error = std::strerror(errno);
-            return result;
-        }
+        OpenFile f = OpenForReading(path.c_str(), &result.error);
+        if (f == nullptr) return result;
         size = std::fread(head, 1, sizeof head, f.get());
     }
     if (size == 0) {

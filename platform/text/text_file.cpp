@@ -7,10 +7,12 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <map>
 #include <string>
 
 #include "platform/core/kit_state.h"
+#include "platform/files/open_file.h"
 #include "platform/files/path.h"
 #include "platform/text/text_decode.h"
 #include "platform/text/text_lines.h"
@@ -36,12 +38,12 @@ TextFile* Find(FileHandle handle) {
 enum class ReadResult { Whole, Cut, Failed };
 
 // The file's bytes, no more than the limit: only that much is ever held, whatever the file's size.
-ReadResult ReadLimited(const std::string& path, std::string* bytes) {
-    // Not blocking: a FIFO would wait for a writer before it could be refused.
-    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+ReadResult ReadLimited(const std::string& path, std::string* bytes, std::string* why) {
+    const int fd = kit::OpenRegularFile(path.c_str(), why);
     if (fd < 0) return ReadResult::Failed;
     struct stat st;
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    if (fstat(fd, &st) != 0) {
+        *why = std::strerror(errno);
         close(fd);
         return ReadResult::Failed;
     }
@@ -56,6 +58,7 @@ ReadResult ReadLimited(const std::string& path, std::string* bytes) {
         const ssize_t n = read(fd, bytes->data() + have, bytes->size() - have);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) {
+            *why = std::strerror(errno);
             close(fd);
             return ReadResult::Failed;
         }
@@ -86,9 +89,10 @@ FileHandle OpenTextFile(const char* path, int) {
     if (path == nullptr) return 0;
     kit::WaitWhileInactive();
     std::string bytes;
-    const ReadResult result = ReadLimited(kit::ResolvePath(path), &bytes);
+    std::string why;
+    const ReadResult result = ReadLimited(kit::ResolvePath(path), &bytes, &why);
     if (result == ReadResult::Failed) {
-        kit::Log("Text file could not be opened: %s", path);
+        kit::Log("Text file could not be opened: %s (%s)", path, why.c_str());
         return 0;
     }
     std::string text = kit::DecodeToUtf8(bytes);

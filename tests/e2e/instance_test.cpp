@@ -25,6 +25,29 @@ TEST(Program, SecondStartIsRefusedAndClosingExitsWithZero) {
     EXPECT_EQ(first.WaitForExit(10s), 0);
 }
 
+// A refused start in the running program's own folder leaves that program's log alone: its
+// earlier lines stay and its later ones follow them.
+TEST(Program, RefusedSecondStartLeavesTheRunningLogAlone) {
+    TempDir dir;
+    std::map<std::string, std::string> env{{"XDG_RUNTIME_DIR", dir.Path()}, {"SORVIK_MAX_FRAMES", "0"}};
+    ProgramRunner first(SORVIK_PROGRAM, dir.Path(), env);
+    ASSERT_TRUE(first.Started());
+    ASSERT_TRUE(WaitForText(dir.File("Log.txt"), "Video driver", 10s));
+
+    ProgramRunner second(SORVIK_PROGRAM, dir.Path(), env, {}, dir.File("second-stderr.txt"));
+    ASSERT_TRUE(second.Started());
+    EXPECT_EQ(second.WaitForExit(10s), 255);
+    EXPECT_NE(ReadFile(dir.File("second-stderr.txt")).find("Another instance"), std::string::npos);
+
+    first.Signal(SIGTERM);
+    EXPECT_EQ(first.WaitForExit(10s), 0);
+    const std::string log = ReadFile(dir.File("Log.txt"));
+    EXPECT_NE(log.find("Video driver"), std::string::npos) << log;
+    EXPECT_NE(log.find("Kit shut down"), std::string::npos) << log;
+    EXPECT_EQ(log.find("Another instance"), std::string::npos) << log;
+    EXPECT_EQ(log.find('\0'), std::string::npos) << "the log was cut under the running program";
+}
+
 TEST(Program, WindowHasTheSizeTheSettingsGive) {
     TempDir dir;
     dir.Write("config.ini", "resolution=360\r\naspect=4\r\n");

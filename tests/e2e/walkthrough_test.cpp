@@ -7,9 +7,13 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <string>
 
+#include "tests/e2e/frame_compare.h"
 #include "tests/e2e/program_runner.h"
 #include "tests/kit/core/temp_dir.h"
+#include "tests/kit/core/xvfb_display.h"
 
 namespace {
 
@@ -24,77 +28,47 @@ std::string CopyRunFolder(const TempDir& dir) {
     return run;
 }
 
-// Mean brightness (0..255) of a saved frame; -1 when it cannot be read.
-double Brightness(const std::string& bmp) {
-    SDL_Surface* s = SDL_LoadBMP(bmp.c_str());
-    if (s == nullptr) return -1;
-    SDL_Surface* rgb = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0);
-    SDL_FreeSurface(s);
-    if (rgb == nullptr) return -1;
-    double sum = 0;
-    const Uint32* px = static_cast<const Uint32*>(rgb->pixels);
-    const int count = rgb->w * rgb->h;
-    for (int i = 0; i < count; ++i) {
-        Uint32 p = px[i];
-        sum += (((p >> 16) & 255) + ((p >> 8) & 255) + (p & 255)) / 3.0;
-    }
-    SDL_FreeSurface(rgb);
-    return sum / count;
-}
-
-// Mean difference (0..255) of two saved frames of the same size; -1 when one cannot be read.
-double Difference(const std::string& a, const std::string& b) {
-    SDL_Surface* sa = SDL_LoadBMP(a.c_str());
-    SDL_Surface* sb = SDL_LoadBMP(b.c_str());
-    SDL_Surface* ra = sa ? SDL_ConvertSurfaceFormat(sa, SDL_PIXELFORMAT_ARGB8888, 0) : nullptr;
-    SDL_Surface* rb = sb ? SDL_ConvertSurfaceFormat(sb, SDL_PIXELFORMAT_ARGB8888, 0) : nullptr;
-    double result = -1;
-    if (ra != nullptr && rb != nullptr && ra->w == rb->w && ra->h == rb->h) {
-        const Uint32* pa = static_cast<const Uint32*>(ra->pixels);
-        const Uint32* pb = static_cast<const Uint32*>(rb->pixels);
-        const int count = ra->w * ra->h;
-        double sum = 0;
-        for (int i = 0; i < count; ++i) {
-            for (int shift : {16, 8, 0}) sum += std::abs(int((pa[i] >> shift) & 255) - int((pb[i] >> shift) & 255));
-        }
-        result = sum / (3.0 * count);
-    }
-    for (SDL_Surface* surface : {sa, sb, ra, rb}) {
-        if (surface != nullptr) SDL_FreeSurface(surface);
-    }
-    return result;
-}
-
 std::string FrameFile(const std::string& dir, int n) {
     char name[64];
     std::snprintf(name, sizeof name, "/frame_%05d.bmp", n);
     return dir + name;
 }
 
-TEST(Walkthrough, TitleToSelectionToPlayAndBack) {
-    TempDir dir;
-    const std::string run = CopyRunFolder(dir);
-    const std::string frames = dir.File("frames");
-    fs::create_directories(frames);
-    // Key reads: Enter on the title, held through the fade into the selection screen; Enter on
-    // the selection; F3 while playing; Esc held for ten frames leaves the play view; Esc again
-    // on the selection ends the program.
+// Where a walk left its files.
+struct Walk {
+    std::string run;     // the program's folder
+    std::string frames;  // the frames it presented
+};
+
+// Key reads: Enter on the title, held through the fade into the selection screen; Enter on the
+// selection; F3 while playing; Esc held for ten frames leaves the play view; Esc again on the
+// selection ends the program. Started in its own folder, as `make run` does, so the splash is
+// found too.
+Walk WalkThrough(const TempDir& dir, const std::map<std::string, std::string>& display) {
+    Walk walk{CopyRunFolder(dir), dir.File("frames")};
+    fs::create_directories(walk.frames);
     std::ofstream keys(dir.File("keys.txt"));
     for (int read = 10; read <= 45; ++read) keys << read << " 1C\n";
     keys << "60 1C\n400 3D\n";
     for (int read = 450; read < 460; ++read) keys << read << " 01\n";
     keys << "520 01\n";
     keys.close();
-    // Started in its own folder, as `make run` does, so the splash is found too.
-    ProgramRunner program(run + "/sorvik", run,
-                          {{"XDG_RUNTIME_DIR", dir.Path()},
-                           {"SORVIK_KEYS", dir.File("keys.txt")},
-                           {"SORVIK_FRAME_MS", "16"},
-                           {"SORVIK_SAVE_FRAMES", frames},
-                           {"SORVIK_MAX_FRAMES", "2000"}});
-    ASSERT_TRUE(program.Started());
-    ASSERT_EQ(program.WaitForExit(120s), 0) << ReadFile(run + "/Log.txt");
+    std::map<std::string, std::string> env{{"XDG_RUNTIME_DIR", dir.Path()},
+                                           {"SORVIK_KEYS", dir.File("keys.txt")},
+                                           {"SORVIK_FRAME_MS", "16"},
+                                           {"SORVIK_SAVE_FRAMES", walk.frames},
+                                           {"SORVIK_MAX_FRAMES", "2000"}};
+    env.insert(display.begin(), display.end());
+    ProgramRunner program(walk.run + "/sorvik", walk.run, env);
+    EXPECT_TRUE(program.Started());
+    EXPECT_EQ(program.WaitForExit(300s), 0) << ReadFile(walk.run + "/Log.txt");
+    return walk;
+}
 
+// What every walk must show, whichever renderer drew it.
+void CheckWalk(const Walk& walk) {
+    const std::string& frames = walk.frames;
+    const std::string& run = walk.run;
     // The held Esc only left the play view; the later press on the selection ends the program
     // long before the frame limit.
     int presented = 0;
@@ -134,6 +108,41 @@ TEST(Walkthrough, TitleToSelectionToPlayAndBack) {
     EXPECT_NE(log.find("Kit shut down"), std::string::npos) << log;  // the whole log, not a stray one
     for (const char* failure : {"failed", "could not", "not saved"}) {
         EXPECT_EQ(log.find(failure), std::string::npos) << log;
+    }
+}
+
+TEST(Walkthrough, TitleToSelectionToPlayAndBack) {
+    TempDir dir;
+    const Walk walk = WalkThrough(dir, {});
+    if (HasFailure()) return;
+    CheckWalk(walk);
+}
+
+// The hardware renderer (OpenGL, here Mesa's software rasteriser under Xvfb) walks the same way
+// and draws what the software renderer draws: within a few levels, but along the scan lines'
+// trail, whose lines the two rasterise differently.
+TEST(Walkthrough, HardwareRendererDrawsAsTheSoftwareOne) {
+    XvfbDisplay display(640, 360);
+    if (!display.Up()) END_TEST_WITHOUT_XVFB(display.WhyNot());
+    TempDir glDir;
+    const Walk gl =
+        WalkThrough(glDir, {{"DISPLAY", display.Name()}, {"SDL_VIDEODRIVER", "x11"}, {"SDL_RENDER_DRIVER", "opengl"}});
+    if (HasFailure()) return;
+    EXPECT_NE(ReadFile(gl.run + "/Log.txt").find("renderer opengl"), std::string::npos)
+        << ReadFile(gl.run + "/Log.txt");
+    CheckWalk(gl);
+    TempDir swDir;
+    const Walk sw = WalkThrough(
+        swDir, {{"DISPLAY", display.Name()}, {"SDL_VIDEODRIVER", "x11"}, {"SDL_RENDER_DRIVER", "software"}});
+    if (HasFailure()) return;
+    // Splash, title, selection, the play view stopped and playing.
+    for (int n : {0, 5, 50, 80, 300, 440}) {
+        const std::string a = FrameFile(gl.frames, n);
+        const std::string b = FrameFile(sw.frames, n);
+        const double mean = Difference(a, b);
+        EXPECT_GE(mean, 0) << "frame " << n;
+        EXPECT_LT(mean, 2.0) << "frame " << n;
+        EXPECT_LT(ShareDifferingBy(a, b, 12), 0.03) << "frame " << n;
     }
 }
 

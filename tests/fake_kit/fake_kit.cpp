@@ -59,6 +59,8 @@ struct State {
     unsigned char keys[256] = {};
     int clock = 0;
     int initResult = 0;
+    int displayW = -1;
+    int displayH = -1;
     int quitAfter = 0;
     int pumps = 0;
     bool fontsFail = false;
@@ -239,6 +241,10 @@ void ClearKeys() { std::memset(S().keys, 0, sizeof S().keys); }
 void SetClock(int milliseconds) { S().clock = milliseconds; }
 void AdvanceClock(int milliseconds) { S().clock += milliseconds; }
 void SetInitializeResult(int result) { S().initResult = result; }
+void SetDisplaySize(int width, int height) {
+    S().displayW = width;
+    S().displayH = height;
+}
 void QuitAfterPumps(int pumps) { S().quitAfter = pumps; }
 void SetProgramPath(const std::string& path) { S().programPath = path; }
 std::string CurrentDirectory() { return S().currentDirectory; }
@@ -296,6 +302,17 @@ int SetWindowClassName(const char* n) {
 int InitializePlatform() {
     Record("InitializePlatform", {});
     return S().initResult;
+}
+int QueryDisplaySize(int windowed, int* width, int* height) {
+    Record("QueryDisplaySize", {Num(windowed)});
+    if (S().displayW < 0 || width == nullptr || height == nullptr) return -1;
+    *width = S().displayW;
+    *height = S().displayH;
+    return 0;
+}
+int WriteLogLine(const char* text) {
+    Record("WriteLogLine", {Quote(text)});
+    return text == nullptr ? -1 : 0;
 }
 int PumpWindowMessages() {
     Record("PumpWindowMessages", {});

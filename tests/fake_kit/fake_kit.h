@@ -57,6 +57,7 @@ void ClearKeys();
 void SetClock(int milliseconds);
 void AdvanceClock(int milliseconds);
 void SetInitializeResult(int result);          // what InitializePlatform returns (default 0)
+void SetDisplaySize(int width, int height);    // what QueryDisplaySize reports (default: no display, -1)
 void QuitAfterPumps(int pumps);                // PumpWindowMessages nonzero from that call on (1-based)
 void SetProgramPath(const std::string& path);  // what GetModuleFileNameA reports
 std::string CurrentDirectory();                // the last SetCurrentDirectoryA, "" before any

@@ -92,7 +92,7 @@ private:
 // A display whose only mode is the configured size: the window takes that mode.
 TEST_F(FullScreen, TakesTheDisplayModeWhereTheDisplayOffersIt) {
     std::string why;
-    if (!StartDisplay(960, 720, &why)) GTEST_SKIP() << "no virtual X display: " << why;
+    if (!StartDisplay(960, 720, &why)) END_TEST_WITHOUT_XVFB(why);
     ConfigureDisplayMode(960, 720, 32, 60);
     ASSERT_EQ(InitializePlatform(), 0);
     kit::Video& v = kit::GetVideo();
@@ -123,7 +123,7 @@ class FullScreenScaled : public FullScreen, public ::testing::WithParamInterface
 TEST_P(FullScreenScaled, ShowsTheWholeFrameScaledToFit) {
     const ScaledCase& c = GetParam();
     std::string why;
-    if (!StartDisplay(c.desktopW, c.desktopH, &why)) GTEST_SKIP() << "no virtual X display: " << why;
+    if (!StartDisplay(c.desktopW, c.desktopH, &why)) END_TEST_WITHOUT_XVFB(why);
     ConfigureDisplayMode(c.frameW, c.frameH, 32, 60);
     ASSERT_EQ(InitializePlatform(), 0);
     kit::Video& v = kit::GetVideo();
@@ -163,6 +163,47 @@ TEST_P(FullScreenScaled, ShowsTheWholeFrameScaledToFit) {
     ASSERT_EQ(QueryImageSize(saved, &sw, &sh), 0);
     EXPECT_EQ(sw, c.frameW);
     EXPECT_EQ(sh, c.frameH);
+}
+
+// The hardware renderer (OpenGL; Mesa's software rasteriser under Xvfb) scales the frame to
+// the desktop through the renderer's logical size: the window's whole frame lands in the same
+// letterboxed rectangle as with the software renderer. (What Xvfb then shows of a full-screen
+// OpenGL window is offset by where the window stood before it went full screen, so the
+// rectangle is read from the renderer, not from the screen.)
+TEST_P(FullScreenScaled, HardwareRendererScalesTheWholeFrameToFit) {
+    const ScaledCase& c = GetParam();
+    std::string why;
+    if (!StartDisplay(c.desktopW, c.desktopH, &why)) END_TEST_WITHOUT_XVFB(why);
+    ScopedEnv renderer;
+    renderer.Set("SDL_RENDER_DRIVER", "opengl");
+    ConfigureDisplayMode(c.frameW, c.frameH, 32, 60);
+    ASSERT_EQ(InitializePlatform(), 0);
+    ASSERT_TRUE(LogSays("Renderer: opengl")) << "not the hardware renderer";
+    ASSERT_FALSE(kit::GetVideo().software);
+    PresentMarkedFrame(c.frameW, c.frameH);
+
+    SDL_Renderer* r = kit::GetVideo().renderer;
+    SDL_SetRenderTarget(r, nullptr);  // the window, where the frame is shown
+    int outW = 0;
+    int outH = 0;
+    SDL_GetRendererOutputSize(r, &outW, &outH);
+    EXPECT_EQ(outW, c.desktopW);
+    EXPECT_EQ(outH, c.desktopH);
+    SDL_Rect viewport{};
+    float scaleX = 0;
+    float scaleY = 0;
+    SDL_RenderGetViewport(r, &viewport);
+    SDL_RenderGetScale(r, &scaleX, &scaleY);
+    kit::BindCurrentTarget();
+    const double scale = std::min(double(c.desktopW) / c.frameW, double(c.desktopH) / c.frameH);
+    const double shownW = c.frameW * scale;
+    const double shownH = c.frameH * scale;
+    EXPECT_NEAR(scaleX, scale, 1e-3);
+    EXPECT_NEAR(scaleY, scale, 1e-3);
+    EXPECT_NEAR(viewport.x * scaleX, (c.desktopW - shownW) / 2, 1.5) << "the frame's left edge";
+    EXPECT_NEAR(viewport.y * scaleY, (c.desktopH - shownH) / 2, 1.5) << "the frame's top edge";
+    EXPECT_NEAR(viewport.w * scaleX, shownW, 1.5) << "the frame's width";
+    EXPECT_NEAR(viewport.h * scaleY, shownH, 1.5) << "the frame's height";
 }
 
 INSTANTIATE_TEST_SUITE_P(Displays, FullScreenScaled,

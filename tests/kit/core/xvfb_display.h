@@ -9,9 +9,24 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <string>
 
 extern char** environ;
+
+// True on a CI machine (CI=true), where a test that needs Xvfb must fail without it rather than
+// skip: the suite would pass with those tests never run.
+inline bool XvfbRequired() {
+    const char* ci = std::getenv("CI");
+    return ci != nullptr && std::string(ci) == "true";
+}
+
+// In a test body: ends the test when no virtual display came up, as a failure in CI.
+#define END_TEST_WITHOUT_XVFB(why)                                           \
+    do {                                                                     \
+        if (XvfbRequired()) FAIL() << "no virtual X display in CI: " << why; \
+        GTEST_SKIP() << "no virtual X display: " << why;                     \
+    } while (0)
 
 class XvfbDisplay {
 public:

@@ -61,29 +61,35 @@ TEST_P(GeometryCases, FollowResolutionAspect) {
 
 INSTANTIATE_TEST_SUITE_P(
     Sizes, GeometryCases,
-    ::testing::Values(GeometryCase{"NoConfig", "", 640, 1.0 / 3, 0, "640,360,32,60", "0,0,640,360", "0,0"},
-                      // Sizes that are no number or too large for a window fall back as a size of 0 does.
-                      GeometryCase{"NotANumberSize", "resolution=nan\r\n", 0, 0, 0, "0,0,32,60", "0,0,0,0", "0,0"},
-                      GeometryCase{"InfiniteSize", "resolution=inf\r\n", 0, 0, 0, "0,0,32,60", "0,0,0,0", "0,0"},
-                      GeometryCase{"HugeSize", "resolution=1e300\r\naspect=4\r\n", 0, 0, 0, "0,0,32,60", "0,0,0,0",
-                                   "0,0"},
-                      GeometryCase{"ZeroSize", "resolution=0\r\n", 0, 0, 0, "0,0,32,60", "0,0,0,0", "0,0"},
-                      GeometryCase{"FourThree", "resolution=360\r\naspect=4\r\n", 480, 0.25, 45, "480,360,32,60",
-                                   "0,45,480,315", "0,45"},
-                      GeometryCase{"SixteenTen", "resolution=360\r\naspect=10\r\n", 576, 0.3, 18.000004291534424,
-                                   "576,360,32,60", "0,18,576,342", "0,18"},
-                      GeometryCase{"FullHd", "resolution=1080\r\naspect=16\r\n", 1920, 1.0, 0, "1920,1080,32,60",
-                                   "0,0,1920,1080", "0,0"},
-                      GeometryCase{"FractionalWidth", "resolution=480\r\n", 480.0 / 9 * 16, 480.0 / 1080, 0,
-                                   "853,480,32,60", "0,0,853,480", "0,0"},
-                      GeometryCase{"AspectNineIsWide", "resolution=360\r\naspect=9\r\n", 640, 1.0 / 3, 0,
-                                   "640,360,32,60", "0,0,640,360", "0,0"},
-                      GeometryCase{"AspectFourPointFiveIsWide", "resolution=360\r\naspect=4.5\r\n", 640, 1.0 / 3, 0,
-                                   "640,360,32,60", "0,0,640,360", "0,0"},
-                      GeometryCase{"AspectZeroIsWide", "resolution=360\r\naspect=0\r\n", 640, 1.0 / 3, 0,
-                                   "640,360,32,60", "0,0,640,360", "0,0"},
-                      GeometryCase{"DepthAndRateReachTheDisplay", "colormode=16\r\nframerate=75\r\n", 640, 1.0 / 3, 0,
-                                   "640,360,16,75", "0,0,640,360", "0,0"}),
+    ::testing::Values(
+        GeometryCase{"NoConfig", "", 640, 1.0 / 3, 0, "640,360,32,60", "0,0,640,360", "0,0"},
+        // Sizes that give no window fall back to the default, drawn as that setting is.
+        GeometryCase{"NotANumberSize", "resolution=nan\r\n", 640, 1.0 / 3, 0, "640,360,32,60", "0,0,640,360", "0,0"},
+        GeometryCase{"InfiniteSize", "resolution=inf\r\n", 640, 1.0 / 3, 0, "640,360,32,60", "0,0,640,360", "0,0"},
+        GeometryCase{"HugeSize", "resolution=1e300\r\naspect=4\r\n", 480, 0.25, 45, "480,360,32,60", "0,45,480,315",
+                     "0,45"},
+        GeometryCase{"ZeroSize", "resolution=0\r\n", 640, 1.0 / 3, 0, "640,360,32,60", "0,0,640,360", "0,0"},
+        GeometryCase{"WordSize", "resolution=abc\r\n", 640, 1.0 / 3, 0, "640,360,32,60", "0,0,640,360", "0,0"},
+        GeometryCase{"NegativeSize", "resolution=-720\r\naspect=10\r\n", 576, 0.3, 18.000004291534424, "576,360,32,60",
+                     "0,18,576,342", "0,18"},
+        GeometryCase{"EmptySize", "resolution=\r\n", 640, 1.0 / 3, 0, "640,360,32,60", "0,0,640,360", "0,0"},
+        GeometryCase{"BelowOnePixel", "resolution=0.5\r\n", 640, 1.0 / 3, 0, "640,360,32,60", "0,0,640,360", "0,0"},
+        GeometryCase{"FourThree", "resolution=360\r\naspect=4\r\n", 480, 0.25, 45, "480,360,32,60", "0,45,480,315",
+                     "0,45"},
+        GeometryCase{"SixteenTen", "resolution=360\r\naspect=10\r\n", 576, 0.3, 18.000004291534424, "576,360,32,60",
+                     "0,18,576,342", "0,18"},
+        GeometryCase{"FullHd", "resolution=1080\r\naspect=16\r\n", 1920, 1.0, 0, "1920,1080,32,60", "0,0,1920,1080",
+                     "0,0"},
+        GeometryCase{"FractionalWidth", "resolution=480\r\n", 480.0 / 9 * 16, 480.0 / 1080, 0, "853,480,32,60",
+                     "0,0,853,480", "0,0"},
+        GeometryCase{"AspectNineIsWide", "resolution=360\r\naspect=9\r\n", 640, 1.0 / 3, 0, "640,360,32,60",
+                     "0,0,640,360", "0,0"},
+        GeometryCase{"AspectFourPointFiveIsWide", "resolution=360\r\naspect=4.5\r\n", 640, 1.0 / 3, 0, "640,360,32,60",
+                     "0,0,640,360", "0,0"},
+        GeometryCase{"AspectZeroIsWide", "resolution=360\r\naspect=0\r\n", 640, 1.0 / 3, 0, "640,360,32,60",
+                     "0,0,640,360", "0,0"},
+        GeometryCase{"DepthAndRateReachTheDisplay", "colormode=16\r\nframerate=75\r\n", 640, 1.0 / 3, 0,
+                     "640,360,16,75", "0,0,640,360", "0,0"}),
     [](const ::testing::TestParamInfo<GeometryCase>& info) { return std::string(info.param.name); });
 
 TEST_F(StartupTest, PlatformSettingsComeInOrderBeforeInitialisation) {
@@ -98,12 +104,61 @@ TEST_F(StartupTest, PlatformSettingsComeInOrderBeforeInitialisation) {
         head.push_back(c.Text());
         if (c.name == "SetTextureFiltering") break;
     }
-    EXPECT_EQ(head, (Texts{"SetLogFileEnabled(0)", "SetRunWhileInactive(1)", "ChangeWindowMode(0)",
-                           "SetWindowTitle(\"Orvanta Sorvik 0.2.0005\")", "ConfigureDisplayMode(640,360,32,60)",
-                           "SetPresentVSync(0)", "SetColorKeyOnLoad(0)", "SetAllowSecondInstance(0)",
-                           "SetWindowClassName(\"Sorvik\")", "InitializePlatform()", "SelectRenderTarget(-2)",
-                           "SetTextureFiltering(1)"}));
+    EXPECT_EQ(head, (Texts{"QueryDisplaySize(0)", "SetLogFileEnabled(0)", "SetRunWhileInactive(1)",
+                           "ChangeWindowMode(0)", "SetWindowTitle(\"Orvanta Sorvik 0.2.0005\")",
+                           "ConfigureDisplayMode(640,360,32,60)", "SetPresentVSync(0)", "SetColorKeyOnLoad(0)",
+                           "SetAllowSecondInstance(0)", "SetWindowClassName(\"Sorvik\")", "InitializePlatform()",
+                           "SelectRenderTarget(-2)", "SetTextureFiltering(1)"}));
 }
+
+struct SizeCase {
+    const char* name;
+    std::string config;
+    int displayW, displayH;  // -1: no display to ask
+    std::string displayMode;
+    double uiScale;
+    std::string logged;  // the start-up's one log line; empty when the setting is used as it is
+};
+void PrintTo(const SizeCase& c, std::ostream* os) { *os << c.name; }
+
+class WindowSizeCases : public StartupTest, public ::testing::WithParamInterface<SizeCase> {};
+
+// A size the display cannot show comes down to the largest it can, with the aspect kept, and is
+// drawn as a setting of that size; the log names the setting and the value used.
+TEST_P(WindowSizeCases, FitTheDisplayAndSaySo) {
+    const SizeCase& c = GetParam();
+    fake::SetFile("config.ini", c.config);
+    if (c.displayW > 0) fake::SetDisplaySize(c.displayW, c.displayH);
+    ASSERT_EQ(InitializeApplication(), 0);
+    EXPECT_EQ(fake::CallTexts("ConfigureDisplayMode"), Texts{"ConfigureDisplayMode(" + c.displayMode + ")"});
+    EXPECT_DOUBLE_EQ(uiScale, c.uiScale);
+    EXPECT_EQ(drawScale, uiScale);
+    EXPECT_EQ(fake::CallTexts("WriteLogLine"),
+              c.logged.empty() ? Texts{} : Texts{"WriteLogLine(\"" + c.logged + "\")"});
+    if (!c.logged.empty()) {
+        EXPECT_GT(Find("WriteLogLine("), Find("SetLogFileEnabled(1)"));
+        EXPECT_LT(Find("WriteLogLine("), Find("InitializePlatform()"));
+    }
+    EXPECT_EQ(fake::CallTexts("QueryDisplaySize"), Texts{"QueryDisplaySize(1)"});  // a window's usable area
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Displays, WindowSizeCases,
+    ::testing::Values(
+        SizeCase{"TypoForFullHd", "resolution=10800\r\n", 1920, 1080, "1920,1080,32,60", 1.0,
+                 "Setting resolution=10800 gives a 19200x10800 window, larger than the display's 1920x1080: "
+                 "using resolution=1080"},
+        SizeCase{"WidthDecides", "resolution=99999\r\naspect=4\r\n", 1280, 720, "960,720,32,60", 720.0 / 1440,
+                 "Setting resolution=99999 gives a 133332x99999 window, larger than the display's 1280x720: "
+                 "using resolution=720"},
+        SizeCase{"NarrowDisplay", "resolution=1080\r\n", 1366, 1024, "1365,768,32,60", 768.0 / 1080,
+                 "Setting resolution=1080 gives a 1920x1080 window, larger than the display's 1366x1024: "
+                 "using resolution=768"},
+        SizeCase{"FitsAsItIs", "resolution=1080\r\n", 1920, 1080, "1920,1080,32,60", 1.0, ""},
+        SizeCase{"NoDisplayToAsk", "resolution=2160\r\n", -1, -1, "3840,2160,32,60", 2.0, ""},
+        SizeCase{"NoWindowFallsBack", "resolution=abc\r\n", 1920, 1080, "640,360,32,60", 1.0 / 3,
+                 "Setting resolution=abc gives no window: using resolution=360"}),
+    [](const ::testing::TestParamInfo<SizeCase>& info) { return std::string(info.param.name); });
 
 TEST_F(StartupTest, StepsRunInOrderFromFontsToTheWelcome) {
     fake::SetFile("_graphic/title.png", "png");

@@ -137,9 +137,9 @@ TEST_F(SelectScreenTest, EachBuildReadsEveryHeaderAfresh) {
     BuildSelectScreen();
     EXPECT_EQ(jacketPictures[0].file, "./patterns/x.png");
 
-    // Another folder content: y.ksq now lies at index 0 and names nothing but its pattern.
+    // Another folder content: y.ksq now lies at index 0 and has no header line at all.
     fake::Reset();
-    SetPattern("y.ksq", CrLf({"#pattern:PY"}));
+    SetPattern("y.ksq", CrLf({"#measure:3"}));
     fake::SetImageSize("./patterns/x.png", 640, 360);
     fake::SetImageSize(kNull, 8, 8);
     StartSelectedPattern();
@@ -148,8 +148,8 @@ TEST_F(SelectScreenTest, EachBuildReadsEveryHeaderAfresh) {
 
     const PatternInfo& info = selectEntries[0].info;
     EXPECT_EQ(selectEntries[0].file, "y.ksq");
-    EXPECT_EQ(info.patternName, "PY");
-    for (const std::string* text : {&info.title, &info.artist, &info.genre, &info.creator, &info.backgroundPath})
+    for (const std::string* text :
+         {&info.title, &info.artist, &info.genre, &info.patternName, &info.creator, &info.backgroundPath})
         EXPECT_EQ(*text, "");
     EXPECT_EQ(info.level, 0);
     EXPECT_EQ(info.bpm, 0);
