@@ -24,32 +24,32 @@ SoundVoices::SoundVoices(std::shared_ptr<const Pcm> pcm, int voices, std::shared
       voices_(static_cast<std::size_t>(std::max(voices, 1))) {}
 
 void Limiter::SetRate(int rate) {
-    gain_ = 1.0f;
+    gain_ = 1.0;
     // Back to full gain over about 50 ms.
-    release_ = rate > 0 ? static_cast<float>(1.0 - std::exp(-1.0 / (0.05 * rate))) : 0.0f;
+    release_ = rate > 0 ? 1.0 - std::exp(-1.0 / (0.05 * rate)) : 0.0;
 }
 
 void Limiter::Process(float* stereo, int frames) {
-    constexpr float kRoom = kCeiling - kKnee;
+    constexpr double kRoom = kCeiling - kKnee;
     for (int i = 0; i < frames; ++i) {
         float& l = stereo[2 * i];
         float& r = stereo[2 * i + 1];
         if (!(l == l)) l = 0.0f;  // NaN is silence
         if (!(r == r)) r = 0.0f;
-        if (gain_ < 1.0f) {
-            gain_ += release_ * (1.0f - gain_);
-            if (gain_ > 0.9999999f) gain_ = 1.0f;
+        if (gain_ < 1.0) {
+            gain_ += release_ * (1.0 - gain_);
+            if (gain_ > 1.0 - 1e-9) gain_ = 1.0;
         }
-        const float peak = std::max(std::fabs(l), std::fabs(r));
+        const double peak = std::max(std::fabs(l), std::fabs(r));
         // Above the knee the frame may come out only as loud as a soft curve that reaches the
         // ceiling at infinity.
         if (peak * gain_ > kKnee) {
-            const float allowed = kKnee + kRoom * std::tanh((peak - kKnee) / kRoom);
+            const double allowed = kKnee + kRoom * std::tanh((peak - kKnee) / kRoom);
             gain_ = std::min(gain_, allowed / peak);
         }
-        if (gain_ < 1.0f) {
-            l *= gain_;
-            r *= gain_;
+        if (gain_ < 1.0) {
+            l = static_cast<float>(l * gain_);
+            r = static_cast<float>(r * gain_);
         }
     }
 }
@@ -83,6 +83,7 @@ void Mixer::Start(SoundVoices& sound, std::int64_t frame, std::int64_t dueNs) {
     if (at >= src.Frames()) v.pos = play.Frames();
     v.frac = 0.0;
     v.startAt = dueNs == kAtOnce ? kAtOnce : FrameForDueNsLocked(dueNs);
+    v.timed = dueNs != kAtOnce;
     v.startNs = MonotonicNs();
     v.firstMixNs = 0;
     sound.last_ = sound.next_;
@@ -146,14 +147,18 @@ std::int64_t Mixer::FrameForDueNsLocked(std::int64_t dueNs) const {
 }
 
 // Blocks are asked for in bursts and with jitter; the line through them is their running
-// average, at first over all blocks so far and then over the last two seconds or so, so that two
-// moments a second apart stay a second of frames apart and the device's own clock is followed. A
-// block far off the line (the first one, a stall, a paused or restarted device) sets it anew.
-void Mixer::FollowOutput(std::int64_t blockStart, std::int64_t nowNs, int frames) {
+// average, at first over all blocks so far and then over the last two seconds or so, so that the
+// device's own pace is followed. A block far off the line (the first one, a stall, a paused or
+// restarted device) sets it anew. While a timed sound plays (the music, a clap) the line only
+// runs on at the nominal rate: what is placed later must meet what plays already sample for
+// sample, even when the device has fallen behind in between.
+void Mixer::FollowOutput(std::int64_t blockStart, std::int64_t nowNs, int frames, bool held) {
     const double predicted = anchorFrame_ + double(nowNs - anchorNs_) * rate_ / 1e9;
     const double off = double(blockStart) - predicted;
     const double jump = std::max(2.0 * frames, 0.01 * rate_);
-    if (!mapped_ || std::fabs(off) > jump) {
+    if (mapped_ && held) {
+        anchorFrame_ = predicted;
+    } else if (!mapped_ || std::fabs(off) > jump) {
         anchorFrame_ = double(blockStart);
         follows_ = 1;
     } else {
@@ -263,7 +268,11 @@ void Mixer::Render(float* out, int frames, std::int64_t now) {
         std::lock_guard<std::mutex> lock(mutex_);
         rate = rate_;
         const std::int64_t first = rendered_;
-        FollowOutput(first, now, frames);
+        bool held = false;
+        for (const auto& sound : sounds_) {
+            for (const auto& v : sound->voices_) held |= v.playing && v.timed;
+        }
+        FollowOutput(first, now, frames, held);
         for (auto& sound : sounds_) {
             const Pcm& play = *sound->play_;
             for (auto& v : sound->voices_) {

@@ -37,6 +37,7 @@ private:
         std::int64_t pos = 0;      // frame of the playable sound
         double frac = 0.0;         // only while the output rate differs from the playable sound's
         std::int64_t startAt = 0;  // output frame of its first sample; kAtOnce: the next block
+        bool timed = false;        // placed by a due time: holds the timeline while it plays
         std::int64_t startNs = 0;
         std::int64_t firstMixNs = 0;
     };
@@ -57,8 +58,8 @@ public:
     void Process(float* stereo, int frames);
 
 private:
-    float gain_ = 1.0f;
-    float release_ = 0.0f;  // of the way back to 1 per frame
+    double gain_ = 1.0;     // double: the last steps back to 1 are below a float's resolution
+    double release_ = 0.0;  // of the way back to 1 per frame
 };
 
 class Mixer {
@@ -105,7 +106,7 @@ public:
 
 private:
     std::int64_t FrameForDueNsLocked(std::int64_t dueNs) const;
-    void FollowOutput(std::int64_t blockStart, std::int64_t nowNs, int frames);
+    void FollowOutput(std::int64_t blockStart, std::int64_t nowNs, int frames, bool held);
 
     mutable std::mutex mutex_;
     std::vector<std::shared_ptr<SoundVoices>> sounds_;
