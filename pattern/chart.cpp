@@ -87,6 +87,7 @@ void ResetChart() {
 void StopPlayback() {
     playing = 0;
     StopSoundPlayback(bgmSound);
+    CancelPendingSoundStarts();
     bgmStarted = 0;
     if (chartInfo.bgaPresent) {
         movieStarted = 0;

@@ -85,6 +85,11 @@ int StartSoundPlayback(SoundHandle sound, int mode, int fromStart);   // mode 1:
 // whatever the file's own rate.
 int SetSoundSamplePosition(std::int64_t frame, SoundHandle sound);
 int StopSoundPlayback(SoundHandle sound);  // stops every voice of the sound
+// The next start of the sound is due when GetMillisecondClock reads `clockMs` (fractions count):
+// it sounds on the output sample that plays then, a fixed lead behind the clock shared by every
+// timed start; a time already past sounds at once.
+int SetSoundStartTime(double clockMs, SoundHandle sound);
+int CancelPendingSoundStarts();  // timed starts that have not begun to sound are dropped
 
 // ---- Keyboard and time ---------------------------------------------------------------------
 int ReadKeyboardState(char* keys);   // 256 bytes by key code, 1 while held

@@ -9,11 +9,13 @@
 #include "play/clock.h"
 #include "play/graphics.h"
 #include "play/play_view.h"
+#include "play/sound_timing.h"
 
 void StartMusicWhenDue() {
     if (playing != 1 || bgmStarted != 0) return;
     if (static_cast<double>(GetMillisecondClock(0)) - startTime < 0) return;
     bgmStarted = 1;
+    SetSoundStartTime(MusicDueMs(), bgmSound);
     // A start point before the music's beginning (a negative frame) is reached right now, at the
     // end of the wait: the music then plays from its beginning.
     if (bgmStartSample <= 0) {

@@ -15,6 +15,7 @@
 #include "play/graphics.h"
 #include "play/note_layout.h"
 #include "play/note_links.h"
+#include "play/sound_timing.h"
 
 namespace {
 
@@ -236,7 +237,7 @@ void SetAnchor(const Note& note, int half) {
 void FirstReach(int i, bool counts, const NoteLinks& links) {
     Note& note = notes[i];
     if (optDeleteObject) note.visible = 0;
-    if (optHandclap) StartSoundPlayback(handclapSounds[FloorMod(handclapVoice, 4)], 1, 1);
+    if (optHandclap) StartClap(handclapSounds[FloorMod(handclapVoice, 4)], note);
     if (optBomb) SpawnFlashes(i, links);
     if (counts) {
         CountStep();

@@ -1,5 +1,6 @@
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <mutex>
 
 #include "platform/core/clock.h"
@@ -24,6 +25,25 @@ void StopClock() {
     if (stopped) return;
     stopped = true;
     stoppedAt = Clock::now();
+}
+
+std::int64_t ClockMsToMonotonicNs(double clockMs) {
+    const auto now = Clock::now();
+    double nowMs;
+    if (GetTestSwitches().frameMs > 0) {
+        nowMs = double(presentedFrames * GetTestSwitches().frameMs);
+    } else {
+        std::lock_guard<std::mutex> lock(stopMutex);
+        const auto at = stopped ? stoppedAt : now;
+        nowMs = std::chrono::duration<double, std::milli>(at - kitStart - stoodStill).count();
+    }
+    // Both on the clock's 31-bit circle: the distance is the shorter way round.
+    constexpr double kTurn = 2147483648.0;
+    double delta = std::fmod(clockMs - std::fmod(nowMs, kTurn), kTurn);
+    if (delta >= kTurn / 2) delta -= kTurn;
+    if (delta < -kTurn / 2) delta += kTurn;
+    const auto nowNs = std::chrono::duration_cast<std::chrono::nanoseconds>(now.time_since_epoch()).count();
+    return nowNs + static_cast<std::int64_t>(std::llround(delta * 1e6));
 }
 
 void RestartClock() {

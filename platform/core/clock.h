@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 namespace kit {
 // With a fixed frame time the clock moves only when a frame is presented.
 void CountPresentedFrame();
@@ -7,4 +9,8 @@ void CountPresentedFrame();
 // must not move the play position ahead of the paused music.
 void StopClock();
 void RestartClock();
+// The steady-clock nanoseconds (MonotonicNs' scale) at which GetMillisecondClock reads `clockMs`,
+// the 31-bit wrap taken as the nearest. With a fixed frame time the clock does not run with the
+// wall, so its distance from now is counted in wall time from now.
+std::int64_t ClockMsToMonotonicNs(double clockMs);
 }  // namespace kit

@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <mutex>
@@ -69,9 +70,25 @@ void SilentLoop() {
     }
 }
 
+// How far behind the clock timed starts sound. The program asks for a clap once the frame that
+// reached its note has been drawn and shown: up to two refreshes after the note's time, plus
+// one device buffer already mixed, plus room for a frame that runs a little long.
+std::int64_t TimedStartLead(int bufferFrames, int rate) {
+    int hz = GetSettings().refreshRate;
+    SDL_DisplayMode mode{};
+    if (GetVideo().window != nullptr && SDL_GetWindowDisplayMode(GetVideo().window, &mode) == 0 &&
+        mode.refresh_rate > 0) {
+        hz = mode.refresh_rate;
+    }
+    hz = std::clamp(hz > 0 ? hz : 60, 24, 60);
+    const double ms = 2 * 1000.0 / hz + 1000.0 * bufferFrames / std::max(rate, 1) + 10.0;
+    return static_cast<std::int64_t>(ms * 1e6);
+}
+
 // Callers hold o.mutex.
 void StartSilent(Output& o) {
     GetMixer().SetRate(kWantedRate);
+    GetMixer().SetLeadNs(TimedStartLead(1024, kWantedRate));
     o.silentQuit = false;
     o.silentPaused = o.paused;
     o.silent = std::thread(SilentLoop);
@@ -126,7 +143,9 @@ void AudioStart() {
     o.driver = Driver::Device;
     o.realPlaying = o.real;
     GetMixer().SetRate(have.freq);
-    Log("Audio driver %s: %d Hz, %d frames per buffer", name ? name : "?", have.freq, int(have.samples));
+    GetMixer().SetLeadNs(TimedStartLead(have.samples, have.freq));
+    Log("Audio driver %s: %d Hz, %d frames per buffer; timed starts %.0f ms behind the clock", name ? name : "?",
+        have.freq, int(have.samples), GetMixer().LeadNs() / 1e6);
     SDL_PauseAudioDevice(device, 0);
 }
 
@@ -164,6 +183,7 @@ void UseManualOutput(int rate, bool likeADevice) {
     if (o.driver != Driver::Manual) StopDriver(o);
     if (rate > 0) {
         GetMixer().SetRate(rate);
+        GetMixer().SetLeadNs(0);
         o.driver = Driver::Manual;
         o.realPlaying = likeADevice;
     } else {

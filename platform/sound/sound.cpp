@@ -1,6 +1,7 @@
 // The kit's sound operations: handles over decoded sounds whose voices the mixer plays.
 #include <algorithm>
 
+#include "platform/core/clock.h"
 #include "platform/core/handles.h"
 #include "platform/core/kit_state.h"
 #include "platform/core/subsystems.h"
@@ -8,6 +9,7 @@
 #include "platform/kit.h"
 #include "platform/sound/audio_output.h"
 #include "platform/sound/mixer.h"
+#include "platform/sound/resample.h"
 #include "platform/sound/sound_decode.h"
 #include "platform/sound/sound_test_hooks.h"
 
@@ -22,6 +24,8 @@ constexpr std::int64_t kPositionRate = 44100;
 struct SoundEntry {
     std::shared_ptr<SoundVoices> voices;
     std::int64_t startFrame = 0;  // where a start that does not restart begins
+    bool timed = false;           // the next start is due at dueMs
+    double dueMs = 0.0;
 };
 
 HandleTable<SoundEntry>& Sounds() {
@@ -59,7 +63,14 @@ SoundHandle LoadSoundFile(const char* path, int buffers, int) {
     }
     int voices = buffers < 1 ? 1 : buffers > kit::kMaxVoices ? kit::kMaxVoices : buffers;
     auto entry = std::make_unique<kit::SoundEntry>();
-    entry->voices = std::make_shared<kit::SoundVoices>(std::move(result.pcm), voices);
+    // Brought to the output rate here, once, so that the mixer only adds samples.
+    std::shared_ptr<const kit::Pcm> decoded = std::move(result.pcm);
+    std::shared_ptr<const kit::Pcm> playable = kit::ResamplePcm(decoded, kit::GetMixer().Rate());
+    if (!playable) {
+        kit::Log("Sound load failed: %s (its rate %d Hz could not be converted)", path, decoded->rate);
+        return -1;
+    }
+    entry->voices = std::make_shared<kit::SoundVoices>(std::move(decoded), voices, std::move(playable));
     auto shared = entry->voices;
     int handle = kit::Sounds().Add(std::move(entry));
     if (handle < 0) {
@@ -75,7 +86,24 @@ int StartSoundPlayback(SoundHandle sound, int, int fromStart) {
     kit::SoundEntry* e = kit::Sounds().Get(sound);
     if (e == nullptr) return -1;
     kit::AudioEnsureRunning();
-    kit::GetMixer().Start(*e->voices, fromStart != 0 ? 0 : e->startFrame);
+    kit::GetMixer().Prepare(*e->voices);
+    const std::int64_t due = e->timed ? kit::ClockMsToMonotonicNs(e->dueMs) : kit::Mixer::kAtOnce;
+    e->timed = false;
+    kit::GetMixer().Start(*e->voices, fromStart != 0 ? 0 : e->startFrame, due);
+    return 0;
+}
+
+int SetSoundStartTime(double clockMs, SoundHandle sound) {
+    kit::SoundEntry* e = kit::Sounds().Get(sound);
+    if (e == nullptr) return -1;
+    if (!(clockMs == clockMs)) return -1;
+    e->timed = true;
+    e->dueMs = clockMs;
+    return 0;
+}
+
+int CancelPendingSoundStarts() {
+    kit::GetMixer().DropPendingStarts();
     return 0;
 }
 

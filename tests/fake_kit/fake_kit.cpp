@@ -95,7 +95,7 @@ std::string Normalise(const std::string& path) {
 
 std::string Quote(const char* s) { return s == nullptr ? "null" : "\"" + std::string(s) + "\""; }
 std::string Num(long long v) { return std::to_string(v); }
-[[maybe_unused]] std::string Dbl(double v) {
+std::string Dbl(double v) {
     char b[64];
     std::snprintf(b, sizeof b, "%.17g", v);
     return b;
@@ -252,6 +252,7 @@ std::vector<std::string> SavedScreenshots() { return S().screenshots; }
 
 }  // namespace fake
 
+using fake::Dbl;
 using fake::Num;
 using fake::Quote;
 using fake::Record;
@@ -465,6 +466,14 @@ int SetSoundSamplePosition(std::int64_t frame, SoundHandle h) {
 int StopSoundPlayback(SoundHandle h) {
     Record("StopSoundPlayback", {Num(h)});
     return fake::Live(h) ? 0 : -1;
+}
+int SetSoundStartTime(double clockMs, SoundHandle h) {
+    Record("SetSoundStartTime", {Dbl(clockMs), Num(h)});
+    return fake::Live(h) && clockMs == clockMs ? 0 : -1;
+}
+int CancelPendingSoundStarts() {
+    Record("CancelPendingSoundStarts", {});
+    return 0;
 }
 
 // ---- Keyboard and time -------------------------------------------------------------------

@@ -9,7 +9,9 @@
 #include <thread>
 #include <vector>
 
+#include "platform/core/subsystems.h"
 #include "platform/kit.h"
+#include "platform/sound/sound_test_hooks.h"
 #include "tests/kit/core/scoped_env.h"
 #include "tests/kit/core/temp_dir.h"
 #include "tests/kit/sound_fixtures.h"
@@ -67,6 +69,45 @@ TEST_F(DemoMix, MusicAndClapsSumWithoutClipping) {
         clipped += std::fabs(s) >= 1.0f;
     }
     EXPECT_GT(peak, 0.3f) << "the music and the claps were captured";
+    EXPECT_EQ(clipped, 0) << "peak " << peak;
+}
+
+// The whole song mixed as fast as it renders, with a chord of four claps on every sixteenth
+// note at the song's tempo, far denser than the chart: no sample reaches full scale.
+TEST(DemoMixWhole, TheWholeSongWithClapChordsNeverReachesFullScale) {
+    constexpr int kRate = 48000;
+    kit::sound_test::UseManualOutput(kRate);
+    const std::string run = SORVIK_RUN_DIR;
+    SoundHandle music = LoadSoundFile((run + "/patterns/lanes_of_light.ogg").c_str(), 1, -1);
+    ASSERT_GE(music, 0);
+    SoundHandle claps[4];
+    for (SoundHandle& clap : claps) {
+        clap = LoadSoundFile((run + "/resource/sound/handclap.wav").c_str(), 3, -1);
+        ASSERT_GE(clap, 0);
+    }
+    ASSERT_EQ(StartSoundPlayback(music, 1, 1), 0);
+    const double sixteenth = 60.0 / 132 / 4;
+    const int block = 480;
+    std::vector<float> lr(2 * block);
+    long clipped = 0, frames = 0;
+    float peak = 0;
+    double nextChord = 0;
+    while (kit::sound_test::PlayingVoices(music) > 0 && frames < 100L * kRate) {
+        if (double(frames) / kRate >= nextChord) {
+            for (SoundHandle clap : claps) StartSoundPlayback(clap, 1, 1);
+            nextChord += sixteenth;
+        }
+        kit::sound_test::RenderOutput(lr.data(), block);
+        frames += block;
+        for (float v : lr) {
+            peak = std::max(peak, std::fabs(v));
+            clipped += std::fabs(v) >= 32767.0f / 32768.0f;
+        }
+    }
+    kit::SoundsReleaseAll();
+    kit::sound_test::UseManualOutput(0);
+    EXPECT_GT(frames, 70L * kRate) << "the whole song";
+    EXPECT_GT(peak, 0.9f) << "the chords drove the sum up to the limiter";
     EXPECT_EQ(clipped, 0) << "peak " << peak;
 }
 
