@@ -311,10 +311,6 @@ int QueryDisplaySize(int windowed, int* width, int* height) {
     *height = S().displayH;
     return 0;
 }
-int WriteLogLine(const char* text) {
-    Record("WriteLogLine", {Quote(text)});
-    return text == nullptr ? -1 : 0;
-}
 int PumpWindowMessages() {
     Record("PumpWindowMessages", {});
     ++S().pumps;
