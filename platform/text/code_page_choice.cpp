@@ -30,19 +30,17 @@ bool IsOddBesideLetter(int b) {
            b == '`' || b == '{' || b == '|' || b == '}' || b == '~';
 }
 
-int LatinLetterCost(std::string_view s, std::size_t i, int prev, int next) {
-    const int b = static_cast<unsigned char>(s[i]);
+// A word is a run of letters; real words hold at least one unaccented letter.
+struct Word {
+    std::size_t length = 0;
+    bool plain = false;
+};
+
+int LatinLetterCost(int b, int prev, int next, const Word& word) {
     int cost = IsRareLatinLetter(b) ? 1 : 0;
     if (IsLatinUpper(b) && (IsAsciiLower(prev) || (prev >= 0x80 && IsLatinLower(prev)))) cost += 2;
     if (IsOddBesideLetter(prev) || IsOddBesideLetter(next)) cost += 1;
-    // The word around it: real words hold at least one unaccented letter.
-    std::size_t first = i;
-    while (first > 0 && IsLatinLetter(static_cast<unsigned char>(s[first - 1]))) --first;
-    std::size_t last = i;
-    while (last + 1 < s.size() && IsLatinLetter(static_cast<unsigned char>(s[last + 1]))) ++last;
-    bool plain = false;
-    for (std::size_t k = first; k <= last; ++k) plain = plain || IsAsciiLetter(static_cast<unsigned char>(s[k]));
-    if (!plain) cost += first == last ? (IsLatinUpper(b) ? 1 : 0) : 2;
+    if (!word.plain) cost += word.length == 1 ? (IsLatinUpper(b) ? 1 : 0) : 2;
     return cost;
 }
 
@@ -133,14 +131,24 @@ int IsolationCost(std::string_view s, const std::vector<Cp932Char>& chars, std::
 
 int Windows1252Oddness(std::string_view s) {
     int cost = 0;
+    Word word;
+    std::size_t wordEnd = 0;  // where the current word ends; each word is walked once more
     for (std::size_t i = 0; i < s.size(); ++i) {
         const int b = static_cast<unsigned char>(s[i]);
         const int prev = i > 0 ? static_cast<unsigned char>(s[i - 1]) : -1;
+        const int next = i + 1 < s.size() ? static_cast<unsigned char>(s[i + 1]) : -1;
+        if (IsLatinLetter(b) && i >= wordEnd) {
+            word = Word{};
+            for (wordEnd = i; wordEnd < s.size() && IsLatinLetter(static_cast<unsigned char>(s[wordEnd])); ++wordEnd) {
+                ++word.length;
+                word.plain = word.plain || IsAsciiLetter(static_cast<unsigned char>(s[wordEnd]));
+            }
+        }
         // A capital right after an accented small letter ("ãJ") is a CP932 pair.
         if (b >= 'A' && b <= 'Z' && prev >= 0x80 && IsLatinLower(prev)) cost += 2;
         if (b < 0x80) continue;
-        const int next = i + 1 < s.size() ? static_cast<unsigned char>(s[i + 1]) : -1;
-        cost += IsLatinUpper(b) || IsLatinLower(b) ? LatinLetterCost(s, i, prev, next) : LatinPunctCost(b, prev, next);
+        cost +=
+            IsLatinUpper(b) || IsLatinLower(b) ? LatinLetterCost(b, prev, next, word) : LatinPunctCost(b, prev, next);
     }
     return cost;
 }
