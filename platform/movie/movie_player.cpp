@@ -216,10 +216,16 @@ void MoviePlayer::Run() {
             continue;
         }
         lateInRow = 0;
-        std::unique_ptr<VideoFrame> frame = queue_.Acquire(frameW_, frameH_);
-        lock.unlock();
-        decoder_->ConvertFrameTo(frame->bgra.data(), FramePitch(frame->width), frame->width, frame->height);
-        lock.lock();
+        std::unique_ptr<VideoFrame> frame;
+        // The size wanted may change while the frame is converted: it is converted again.
+        while (!quit_ && !seekPending_ && (!frame || frame->width != frameW_ || frame->height != frameH_)) {
+            if (frame) queue_.Recycle(std::move(frame));
+            frame = queue_.Acquire(frameW_, frameH_);
+            lock.unlock();
+            decoder_->ConvertFrameTo(frame->bgra.data(), FramePitch(frame->width), frame->width, frame->height);
+            lock.lock();
+        }
+        if (!frame) continue;
         frame->startMs = std::max(start, lastStart);  // out-of-order stamps would confuse the queue
         lastStart = frame->startMs;
         frame->id = ++nextId_;

@@ -5,6 +5,7 @@ extern "C" {
 
 #include <algorithm>
 
+#include "platform/core/kit_state.h"
 #include "platform/sound/ffmpeg_open.h"
 #include "platform/sound/sound_decode.h"
 
@@ -151,6 +152,13 @@ Verdict DecodeWithFfmpeg(const std::string& path, const DecodeLimits& limits, Pc
             if (!drain.Drain() || !pace.Fits(builder, out)) {
                 why = kTooLong;
                 return Verdict::Failed;
+            }
+            // Well past a length the container states: the rest is damage, and decoding stops.
+            if (!guessed && frames > 0 && out.Frames() > frames + frames / 8 + out.rate) {
+                Log("Sound decode stopped: %s (%.1f s decoded, well past the %.1f s the file states)", path.c_str(),
+                    double(out.Frames()) / out.rate, double(frames) / out.rate);
+                av_packet_unref(pkt.get());
+                break;
             }
         }
         av_packet_unref(pkt.get());
