@@ -16,6 +16,8 @@ packages=(
 if [ "${1:-}" = "--tests" ]; then
   # an X server without a screen for the full-screen tests and the benchmarks; cjpeg and djpeg
   packages+=(libgtest-dev libgmock-dev libbenchmark-dev xvfb libjpeg-turbo-progs)
+  # a private sound server with a null sink, recorded by the clap timing benchmark
+  packages+=(pulseaudio pulseaudio-utils)
 elif [ "${1:-}" = "--only" ]; then
   shift
   packages=("$@")
