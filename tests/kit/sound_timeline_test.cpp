@@ -142,3 +142,33 @@ TEST(TimelineStart, BeforeAnyBlockAStartSoundsAtOnce) {
 }
 
 }  // namespace
+
+namespace {
+
+// A pause stops the clock and the sound alike: a click due after it meets the music where it
+// would have without the pause.
+TEST(TimelinePause, APauseMovesTheTimelineOnByItsLength) {
+    kit::Mixer mixer;
+    mixer.SetRate(kRate);
+    mixer.SetLeadNs(60 * kMs);
+    auto pcm = std::make_shared<kit::Pcm>();
+    pcm->rate = kRate;
+    pcm->channels = 1;
+    pcm->samples.assign(kRate * 10, 100);  // music, timed, holds the timeline
+    auto music = std::make_shared<kit::SoundVoices>(pcm, 1);
+    mixer.AddSound(music);
+    const std::int64_t t0 = 5'000'000 * kMs, block = 480, blockNs = 10 * kMs;
+    std::vector<float> lr(2 * block);
+    std::int64_t t = t0;
+    for (int k = 0; k < 100; ++k, t += blockNs) mixer.Render(lr.data(), int(block), t);
+    mixer.Start(*music, 0, t);
+    const std::int64_t before = mixer.FrameForDueNs(t + 1000 * kMs);
+    // Two seconds paused: no blocks, and the clock's due times come two seconds later.
+    t += 2000 * kMs;
+    mixer.ShiftTimeline(2000 * kMs);
+    EXPECT_EQ(mixer.FrameForDueNs(t + 1000 * kMs), before);
+    for (int k = 0; k < 10; ++k, t += blockNs) mixer.Render(lr.data(), int(block), t);
+    EXPECT_EQ(mixer.FrameForDueNs(t - 100 * kMs + 1000 * kMs), before);
+}
+
+}  // namespace
