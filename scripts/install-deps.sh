@@ -21,6 +21,8 @@ if [ "${1:-}" = "--tests" ]; then
   packages+=(desktop-file-utils appstream lintian)
   # the format check
   packages+=(clang-format-14)
+  # a private sound server with a null sink, recorded by the clap timing benchmark
+  packages+=(pulseaudio pulseaudio-utils)
 elif [ "${1:-}" = "--only" ]; then
   shift
   packages=("$@")

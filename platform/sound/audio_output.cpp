@@ -28,6 +28,7 @@ struct Output {
     SDL_AudioDeviceID device = 0;
     bool real = false;
     bool paused = false;
+    std::int64_t pausedAtNs = 0;
     std::thread silent;
     std::atomic<bool> silentQuit{false};
     std::atomic<bool> silentPaused{false};
@@ -159,6 +160,9 @@ void AudioStop() {
 void AudioSetPaused(bool paused) {
     Output& o = Out();
     std::lock_guard<std::mutex> lock(o.mutex);
+    // The clock stands still with the sound: the timeline waits as long.
+    if (paused && !o.paused) o.pausedAtNs = MonotonicNs();
+    if (!paused && o.paused && o.pausedAtNs != 0) GetMixer().ShiftTimeline(MonotonicNs() - o.pausedAtNs);
     o.paused = paused;
     if (o.driver == Driver::Device) SDL_PauseAudioDevice(o.device, paused ? 1 : 0);
     o.silentPaused = paused;

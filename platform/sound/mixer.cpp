@@ -140,6 +140,11 @@ std::int64_t Mixer::RenderedFrames() const {
     return rendered_;
 }
 
+void Mixer::ShiftTimeline(std::int64_t ns) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    anchorNs_ += ns;
+}
+
 std::int64_t Mixer::FrameForDueNsLocked(std::int64_t dueNs) const {
     if (!mapped_) return kAtOnce;
     const double frame = anchorFrame_ + double(dueNs + leadNs_ - anchorNs_) * rate_ / 1e9;

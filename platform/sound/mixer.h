@@ -86,6 +86,9 @@ public:
     // The output frame a due time (MonotonicNs' scale) is placed on; kAtOnce before any block.
     std::int64_t FrameForDueNs(std::int64_t dueNs) const;
     std::int64_t RenderedFrames() const;
+    // The output stood still for `ns` (a pause): the timeline moves on by as much, so that what
+    // is placed after it still meets what played before it.
+    void ShiftTimeline(std::int64_t ns);
     int PlayingVoices(const SoundVoices& sound) const;
     // Nanoseconds from the sound's latest start to the first block that mixed it; -1 until then.
     std::int64_t LastStartLatencyNs(const SoundVoices& sound) const;

@@ -7,6 +7,8 @@ extern "C" {
 }
 
 #include <algorithm>
+#include <numeric>
+#include <thread>
 
 namespace kit {
 namespace {
@@ -44,36 +46,78 @@ std::int64_t OutFrames(std::int64_t in, int inRate, int outRate) { return (in * 
 
 }  // namespace
 
+namespace {
+
+// Converts input frames [from, to) of `in` into `out` from output frame from * outRate / inRate
+// on. `from` and `to` lie on whole periods of the two rates (or at the sound's end), where input
+// and output frames meet exactly; `context` more input frames on either side are fed and their
+// output dropped, so that pieces converted apart join as if converted in one go.
+bool ConvertPiece(const Pcm& in, int outRate, std::int64_t from, std::int64_t to, std::int64_t context, Pcm& out) {
+    const int ch = in.channels;
+    const std::int64_t inFrames = in.Frames();
+    const std::int64_t feedFrom = std::max<std::int64_t>(from - context, 0);
+    const std::int64_t feedTo = std::min(to + context, inFrames);
+    const std::int64_t skip = (from - feedFrom) * outRate / in.rate;
+    const std::int64_t firstOut = from * outRate / in.rate;
+    const std::int64_t lastOut = std::min(OutFrames(to, in.rate, outRate), out.Frames());
+    SwrContext* s = MakeConverter(ch, AV_SAMPLE_FMT_S16, in.rate, outRate);
+    if (s == nullptr) return false;
+    std::vector<std::int16_t> buf;
+    std::int64_t made = 0;  // output frames from feedFrom on
+    auto take = [&](int n) {
+        for (int i = 0; i < n; ++i, ++made) {
+            const std::int64_t at = firstOut + made - skip;
+            if (made < skip || at >= lastOut) continue;
+            std::copy_n(buf.begin() + std::ptrdiff_t(i) * ch, ch, out.samples.begin() + std::ptrdiff_t(at) * ch);
+        }
+    };
+    for (std::int64_t f = feedFrom; f <= feedTo; f += kPiece) {
+        const int n = int(std::min<std::int64_t>(kPiece, feedTo - f));
+        const int room = n * outRate / in.rate + kPiece;
+        buf.resize(std::size_t(room) * std::size_t(ch));
+        std::uint8_t* dst[1] = {reinterpret_cast<std::uint8_t*>(buf.data())};
+        const std::uint8_t* src[1] = {reinterpret_cast<const std::uint8_t*>(in.samples.data() + f * ch)};
+        // The last round, with nothing left to feed, flushes what the filter still holds.
+        const int got = swr_convert(s, dst, room, n > 0 ? src : nullptr, n);
+        if (got > 0) take(got);
+        if (n == 0) break;
+    }
+    swr_free(&s);
+    return true;
+}
+
+}  // namespace
+
 std::shared_ptr<const Pcm> ResamplePcm(std::shared_ptr<const Pcm> in, int outRate) {
     if (!in || in->rate <= 0 || outRate <= 0 || in->rate == outRate || in->Frames() == 0) return in;
-    const int ch = in->channels;
-    SwrContext* s = MakeConverter(ch, AV_SAMPLE_FMT_S16, in->rate, outRate);
-    if (s == nullptr) return nullptr;
     auto out = std::make_shared<Pcm>();
     out->rate = outRate;
-    out->channels = ch;
+    out->channels = in->channels;
     const std::int64_t inFrames = in->Frames();
-    const std::int64_t want = OutFrames(inFrames, in->rate, outRate);
-    // Room for the converter's tail beyond the exact length; cut back below.
-    out->samples.resize(static_cast<std::size_t>(want + kPiece) * std::size_t(ch));
-    std::int64_t made = 0;
-    auto convert = [&](const std::int16_t* from, int frames) {
-        const std::int64_t room = std::int64_t(out->samples.size()) / ch - made;
-        if (room <= 0) return;
-        std::uint8_t* dst[1] = {reinterpret_cast<std::uint8_t*>(out->samples.data() + made * ch)};
-        const std::uint8_t* src[1] = {reinterpret_cast<const std::uint8_t*>(from)};
-        const int n = swr_convert(s, dst, int(std::min<std::int64_t>(room, 1 << 30)), from ? src : nullptr, frames);
-        if (n > 0) made += n;
-    };
-    for (std::int64_t f = 0; f < inFrames; f += kPiece) {
-        convert(in->samples.data() + f * ch, int(std::min<std::int64_t>(kPiece, inFrames - f)));
+    out->samples.assign(static_cast<std::size_t>(OutFrames(inFrames, in->rate, outRate)) * std::size_t(in->channels),
+                        0);
+    // A long sound (a song) is cut into pieces converted side by side, so that loading it takes
+    // hardly longer than decoding it. Pieces start on whole periods of the two rates.
+    const std::int64_t period = in->rate / std::gcd(in->rate, outRate);
+    const std::int64_t context = (in->rate / 10 / period + 1) * period;  // a tenth of a second
+    const int threads = int(std::clamp<unsigned>(std::thread::hardware_concurrency(), 1, 8));
+    const std::int64_t minPiece = std::int64_t(in->rate) * 5;
+    const int pieces = int(std::clamp<std::int64_t>(inFrames / minPiece, 1, threads));
+    const std::int64_t step = (inFrames / pieces / period + 1) * period;
+    std::vector<std::thread> workers;
+    std::vector<char> ok(std::size_t(pieces), 0);
+    for (int p = 0; p < pieces; ++p) {
+        const std::int64_t from = std::min(p * step, inFrames),
+                           to = p + 1 == pieces ? inFrames : std::min((p + 1) * step, inFrames);
+        auto work = [&, p, from, to] { ok[std::size_t(p)] = ConvertPiece(*in, outRate, from, to, context, *out); };
+        if (p + 1 == pieces) {
+            work();
+        } else {
+            workers.emplace_back(work);
+        }
     }
-    convert(nullptr, 0);  // the tail still inside the filter
-    swr_free(&s);
-    made = std::min(made, want);
-    out->samples.resize(static_cast<std::size_t>(want) * std::size_t(ch), 0);
-    if (made < want) std::fill(out->samples.begin() + made * ch, out->samples.end(), std::int16_t{0});
-    out->samples.shrink_to_fit();
+    for (std::thread& t : workers) t.join();
+    if (std::find(ok.begin(), ok.end(), 0) != ok.end()) return nullptr;
     return out;
 }
 

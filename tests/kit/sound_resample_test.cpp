@@ -7,6 +7,7 @@
 
 #include "platform/core/subsystems.h"
 #include "platform/kit.h"
+#include "platform/sound/resample.h"
 #include "platform/sound/sound_test_hooks.h"
 #include "tests/kit/core/temp_dir.h"
 #include "tests/kit/sound_fixtures.h"
@@ -101,5 +102,38 @@ TEST_P(StartPosition, MeetsTheSongToAHundredthOfAMillisecond) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Rates, StartPosition, ::testing::Values(44100, 48000, 22050));
+
+}  // namespace
+
+namespace {
+
+// A song is converted in pieces side by side; where two meet the tone goes on as clean as
+// anywhere else, and the length is the whole song's.
+TEST(ResampledSong, PiecesJoinWithoutATrace) {
+    auto pcm = std::make_shared<kit::Pcm>();
+    pcm->rate = 44100;
+    pcm->channels = 2;
+    const std::size_t frames = 44100 * 30;
+    pcm->samples.resize(2 * frames);
+    for (std::size_t i = 0; i < frames; ++i) {
+        const auto v = static_cast<std::int16_t>(std::lround(29000 * std::sin(2 * M_PI * 1000.0 * double(i) / 44100)));
+        pcm->samples[2 * i] = v;
+        pcm->samples[2 * i + 1] = static_cast<std::int16_t>(-v);
+    }
+    std::shared_ptr<const kit::Pcm> out = kit::ResamplePcm(pcm, kOut);
+    ASSERT_TRUE(out);
+    ASSERT_EQ(out->Frames(), std::int64_t(kOut) * 30);
+    // Every second, wherever the pieces meet, both channels.
+    for (int second = 1; second < 30; ++second) {
+        for (int side = 0; side < 2; ++side) {
+            std::vector<double> x;
+            for (std::int64_t i = second * kOut - 40000; i < second * kOut + 40000; ++i) {
+                x.push_back(out->samples[std::size_t(2 * i + side)] / 32768.0);
+            }
+            const spectrum::ToneReport r = spectrum::MeasureTone(x, kOut, 1000);
+            EXPECT_LT(r.falseDb, -90) << "around " << second << " s, channel " << side << ", at " << r.falseHz << " Hz";
+        }
+    }
+}
 
 }  // namespace

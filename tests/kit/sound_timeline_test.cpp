@@ -142,3 +142,78 @@ TEST(TimelineStart, BeforeAnyBlockAStartSoundsAtOnce) {
 }
 
 }  // namespace
+
+namespace {
+
+// A pause stops the clock and the sound alike: a click due after it meets the music where it
+// would have without the pause.
+TEST(TimelinePause, APauseMovesTheTimelineOnByItsLength) {
+    kit::Mixer mixer;
+    mixer.SetRate(kRate);
+    mixer.SetLeadNs(60 * kMs);
+    auto pcm = std::make_shared<kit::Pcm>();
+    pcm->rate = kRate;
+    pcm->channels = 1;
+    pcm->samples.assign(kRate * 10, 100);  // music, timed, holds the timeline
+    auto music = std::make_shared<kit::SoundVoices>(pcm, 1);
+    mixer.AddSound(music);
+    const std::int64_t t0 = 5'000'000 * kMs, block = 480, blockNs = 10 * kMs;
+    std::vector<float> lr(2 * block);
+    std::int64_t t = t0;
+    for (int k = 0; k < 100; ++k, t += blockNs) mixer.Render(lr.data(), int(block), t);
+    mixer.Start(*music, 0, t);
+    const std::int64_t before = mixer.FrameForDueNs(t + 1000 * kMs);
+    // Two seconds paused: no blocks, and the clock's due times come two seconds later.
+    t += 2000 * kMs;
+    mixer.ShiftTimeline(2000 * kMs);
+    EXPECT_EQ(mixer.FrameForDueNs(t + 1000 * kMs), before);
+    for (int k = 0; k < 10; ++k, t += blockNs) mixer.Render(lr.data(), int(block), t);
+    EXPECT_EQ(mixer.FrameForDueNs(t - 100 * kMs + 1000 * kMs), before);
+}
+
+}  // namespace
+
+namespace {
+
+// The device falls behind while the music plays (no blocks for a fifth of a second, then it
+// catches up): clicks due after it still land their distance from the music's start, not the
+// wall clock's.
+TEST(TimelineStall, ClicksAfterAStallMeetTheMusicWhereItIs) {
+    kit::Mixer mixer;
+    mixer.SetRate(kRate);
+    mixer.SetLeadNs(60 * kMs);
+    auto longPcm = std::make_shared<kit::Pcm>();
+    longPcm->rate = kRate;
+    longPcm->channels = 1;
+    longPcm->samples.assign(kRate * 10, 0);  // silent music: only its place counts
+    auto music = std::make_shared<kit::SoundVoices>(longPcm, 1);
+    auto clickPcm = std::make_shared<kit::Pcm>();
+    clickPcm->rate = kRate;
+    clickPcm->channels = 1;
+    clickPcm->samples.assign(50, 1000);
+    auto click = std::make_shared<kit::SoundVoices>(clickPcm, 4);
+    mixer.AddSound(music);
+    mixer.AddSound(click);
+    const std::int64_t block = 480, blockNs = 10 * kMs;
+    std::vector<float> lr(2 * block), left;
+    std::int64_t t = 7'000'000 * kMs;
+    auto render = [&] {
+        mixer.Render(lr.data(), int(block), t);
+        for (std::int64_t i = 0; i < block; ++i) left.push_back(lr[std::size_t(2 * i)]);
+    };
+    for (int k = 0; k < 100; ++k, t += blockNs) render();
+    const std::int64_t musicDue = t;
+    mixer.Start(*music, 0, musicDue);
+    const std::int64_t musicFrame = mixer.FrameForDueNs(musicDue);
+    for (int k = 0; k < 50; ++k, t += blockNs) render();
+    t += 200 * kMs;  // the stall: the wall clock runs on, the output does not
+    for (int k = 0; k < 100; ++k, t += blockNs) {
+        render();
+        if (k == 30) mixer.Start(*click, 0, musicDue + 1000 * kMs);
+    }
+    std::int64_t onset = -1;
+    for (std::size_t i = 0; i < left.size() && onset < 0; ++i) onset = left[i] != 0 ? std::int64_t(i) : -1;
+    EXPECT_EQ(onset - musicFrame, kRate) << "a second after the music's first frame";
+}
+
+}  // namespace
