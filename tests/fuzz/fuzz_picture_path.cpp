@@ -2,7 +2,6 @@
 // what no decoder recognises), then drawn at several sizes, which runs the deferred decodes on
 // the pool's workers, and released. The kit runs on the offscreen driver.
 #include <cstdint>
-#include <cstdlib>
 
 #include "platform/kit.h"
 #include "tests/fuzz/fuzz_input_file.h"
@@ -19,8 +18,8 @@ bool StartKit() {
     ChangeWindowMode(1);
     SetPresentVSync(0);
     ConfigureDisplayMode(kWidth, kHeight, 32, 60);
+    // Left running at exit: the kit's tables are static objects that may already be gone by then.
     if (InitializePlatform() != 0) return false;
-    std::atexit([] { ShutdownPlatform(); });
     return SelectRenderTarget(BackBufferTarget) == 0;
 }
 
