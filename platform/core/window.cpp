@@ -94,8 +94,8 @@ void TearDown() {
     if (v.scratch != nullptr) SDL_DestroyTexture(v.scratch);
     if (v.renderer != nullptr) SDL_DestroyRenderer(v.renderer);
     ReleaseCanvas();
-    UnwatchWindowGone();
     if (v.window != nullptr) SDL_DestroyWindow(v.window);
+    UnwatchWindowGone();
     v = Video{};
     SDL_Quit();
     ReleaseInstanceLock();

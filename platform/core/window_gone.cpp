@@ -17,6 +17,7 @@ std::atomic<bool> gone{false};
 
 #if defined(SDL_VIDEO_DRIVER_X11)
 std::atomic<unsigned long> watched{0};  // the X window; 0 while none is watched
+Display* connection = nullptr;          // SDL's own
 XErrorHandler previous = nullptr;
 bool installed = false;
 
@@ -44,6 +45,7 @@ void WatchWindowGone(SDL_Window* window) {
     SDL_VERSION(&info.version);
     if (window == nullptr || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return;
     watched = static_cast<unsigned long>(info.info.x11.window);
+    connection = info.info.x11.display;
     if (!installed) {
         // Installed after SDL's own, so that errors not ours still reach SDL's handler.
         previous = XSetErrorHandler(OnXError);
@@ -56,8 +58,11 @@ bool WindowGone() { return gone.load(); }
 
 void UnwatchWindowGone() {
 #if defined(SDL_VIDEO_DRIVER_X11)
-    // Destroying a window that is already gone gives one more error about it: still ours.
-    if (!gone.load()) watched = 0;
+    // The errors of destroying what was left of a gone window are still on their way: they must
+    // reach this handler before SDL puts back X's default one, which would end the process.
+    if (gone.load() && connection != nullptr) XSync(connection, False);
+    watched = 0;
+    connection = nullptr;
 #endif
 }
 

@@ -10,7 +10,7 @@ namespace kit {
 void WatchWindowGone(SDL_Window* window);
 // True once the watched window was found gone.
 bool WindowGone();
-// Stops watching (the window is about to be destroyed by the kit itself).
+// Stops watching; call once the kit has destroyed the window, before SDL's video ends.
 void UnwatchWindowGone();
 
 }  // namespace kit
