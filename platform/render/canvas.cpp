@@ -56,6 +56,12 @@ constexpr int kMostSkipped = 30;
 
 // Whether the two frames of the canvas's size hold the same pixels, band by band.
 bool SameFrame(const std::uint32_t* a, const std::uint32_t* b, int width, int height) {
+    // Frames that change (an animated screen) mostly differ in one of every sixteenth row:
+    // those are compared first, so that a changed frame costs a sixteenth of the comparison.
+    const std::size_t row = static_cast<std::size_t>(width);
+    for (int y = 8; y < height; y += 16) {
+        if (std::memcmp(a + y * row, b + y * row, row * 4) != 0) return false;
+    }
     std::atomic<bool> same{true};
     ForRowBands(height, static_cast<std::size_t>(width), [&](int first, int end) {
         std::size_t offset = static_cast<std::size_t>(first) * width;
