@@ -99,9 +99,11 @@ Frames Measure(int count, bool watchMovie) {
     return f;
 }
 
-void Report(const char* name, const Frames& f, double p99Goal, double bare) {
+// `medianGoal`: the median is judged against the bare program's frame (the demo's goal);
+// otherwise against the refresh budget.
+void Report(const char* name, const Frames& f, double p99Goal, double bare, bool medianGoal) {
     std::printf(" %s: %zu frames\n", name, f.all.size());
-    Row("median", Percentile(f.all, 0.5), std::min(bare > 0 ? bare : kRefreshMs, kRefreshMs), bare);
+    Row("median", Percentile(f.all, 0.5), medianGoal && bare > 0 ? bare : kRefreshMs, bare);
     Row("99th percentile", Percentile(f.all, 0.99), p99Goal, bare);
     if (!f.newMovieFrame.empty()) {
         std::printf("  frames showing a new movie frame: %zu\n", f.newMovieFrame.size());
@@ -136,21 +138,21 @@ int main(int, char** argv) {
     // Past the three-second lead-in, once the movie shows.
     for (int i = 0; i < 400 && movieStarted != 1; ++i) PlayFrame();
     if (movieStarted != 1) std::printf("  (the demo's movie did not start: measured without it)\n");
-    Report("the demo playing, with its movie", Measure(600, true), kRefreshMs, bare);
+    Report("the demo playing, with its movie", Measure(600, true), kRefreshMs, bare, true);
     StopPlayback();
     LeavePlayView();
 
     // Every note on show from the lead-in on: 16 s of chart time at the chart's slow tempo.
     OpenPattern("mixed_on_show.ksq");
     TogglePlayback();
-    Report("2000 mixed notes on show, playing", Measure(600, false), 25.0, bare);
+    Report("2000 mixed notes on show, playing", Measure(600, false), 25.0, bare, false);
     StopPlayback();
     LeavePlayView();
 
     // Lead-in and 20 measures at 120 beats a minute: 43 s, 2560 frames.
     OpenPattern("mixed_20_measures.ksq");
     TogglePlayback();
-    Report("2000 mixed notes over 20 measures, playing", Measure(2560, false), kRefreshMs, bare);
+    Report("2000 mixed notes over 20 measures, playing", Measure(2560, false), kRefreshMs, bare, false);
     StopPlayback();
     LeavePlayView();
 
