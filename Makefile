@@ -57,15 +57,20 @@ test: test-deps build
 bench: test-deps build
 	@if grep -q '^benchmark_DIR:PATH=.*NOTFOUND' $(BUILD)/CMakeCache.txt; then \
 	  echo "Google Benchmark (libbenchmark-dev) is missing: only the plain benchmarks are run"; fi
-	@for b in $(BUILD)/bench_*; do if [ -x "$$b" ]; then echo "== $$(basename $$b)"; "$$b" || exit 1; fi; done
-	@for j in jackets_png jackets_mixed; do echo "== bench_selection_screen ($$j)"; \
-	  SORVIK_BENCH_JACKETS=$$j $(BUILD)/bench_selection_screen || exit 1; done
-	@echo "== program_under_xvfb"; bash bench/program_under_xvfb.sh $(BUILD)
+	@# Programs only (bench_media is the benchmarks' media folder), each in a runtime folder of its
+	@# own, so that a running copy of the program does not hold its single-instance lock.
+	@runtime=$$(mktemp -d /tmp/sorvik-bench-runtime-XXXXXX); trap 'rm -rf "$$runtime"' EXIT; \
+	  export XDG_RUNTIME_DIR="$$runtime"; \
+	  for b in $(BUILD)/bench_*; do if [ -f "$$b" ] && [ -x "$$b" ]; then \
+	    echo "== $$(basename $$b)"; "$$b" || exit 1; fi; done; \
+	  for j in jackets_png jackets_mixed; do echo "== bench_selection_screen ($$j)"; \
+	    SORVIK_BENCH_JACKETS=$$j $(BUILD)/bench_selection_screen || exit 1; done; \
+	  echo "== program_under_xvfb"; bash bench/program_under_xvfb.sh $(BUILD)
 
 # libFuzzer with the sanitizers: every target for MINUTES minutes, CORES at a time.
 MINUTES ?= 10
 CORES ?= 4
-FUZZ_TARGETS = fuzz_text fuzz_settings fuzz_pattern fuzz_picture fuzz_sound fuzz_movie fuzz_picture_path
+FUZZ_TARGETS = fuzz_text fuzz_settings fuzz_pattern fuzz_picture fuzz_sound fuzz_movie fuzz_picture_path fuzz_draw
 fuzz:
 	CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSORVIK_FUZZ=ON
 	cmake --build build-fuzz -j$(JOBS) --target $(FUZZ_TARGETS)

@@ -41,6 +41,10 @@ std::string WriteClick() {
 }
 
 void BM_StartToFirstMixedSample(benchmark::State& state) {
+    // The kit needs a window; without a display the offscreen driver gives one.
+    if (std::getenv("DISPLAY") == nullptr && std::getenv("WAYLAND_DISPLAY") == nullptr) {
+        setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    }
     SetAllowSecondInstance(1);
     SetRunWhileInactive(1);
     ConfigureDisplayMode(64, 48, 32, 60);

@@ -2,6 +2,7 @@
 // library made by tools/make-bench-library.sh, timing and the figures they print.
 #pragma once
 
+#include <sched.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -28,7 +29,8 @@ inline double Seconds() {
 inline std::string Library() {
     const char* given = std::getenv("SORVIK_BENCH_LIBRARY");
     std::string folder = given != nullptr ? given : std::string(SORVIK_BUILD_DIR) + "/bench-library";
-    if (fs::exists(folder + "/jackets/jacket_199.jpg") && fs::exists(folder + "/jackets_mixed/jacket_199.tif")) {
+    if (fs::exists(folder + "/jackets/jacket_199.jpg") && fs::exists(folder + "/jackets_mixed/jacket_199.tif") &&
+        fs::exists(folder + "/charts/mixed_on_show.ksq")) {
         return folder;
     }
     std::string command = std::string(SORVIK_SOURCE_DIR) + "/tools/make-bench-library.sh '" + folder + "' >/dev/null";
@@ -94,12 +96,23 @@ std::string StartProgram(char** argv, LayOut layOut) {
         RestartInside(run, argv);
     }
     Headless();
+    // A runtime folder of its own: the single-instance lock of a copy of the program that runs
+    // beside the benchmark is not this one's.
+    fs::create_directories(run + "/runtime");
+    setenv("XDG_RUNTIME_DIR", (run + "/runtime").c_str(), 1);
     ResetProgramGlobals();
     if (chdir(run.c_str()) != 0 || InitializeApplication() != 0) {
         std::fprintf(stderr, "The program could not start in %s\n", run.c_str());
         return "";
     }
     return run;
+}
+
+// The processors this process may run on (fewer than the machine's under taskset).
+inline unsigned UsableCores() {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    return sched_getaffinity(0, sizeof set, &set) == 0 ? static_cast<unsigned>(CPU_COUNT(&set)) : 0;
 }
 
 inline long PeakMemoryKb() {

@@ -14,7 +14,11 @@ int main(int argc, char** argv) {
     if (SDL_Init(SDL_INIT_VIDEO) != 0) return 1;
     SDL_Window* window =
         SDL_CreateWindow("bare", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 1920, 1080, SDL_WINDOW_SHOWN);
-    Uint32 flags = software ? SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE : SDL_RENDERER_PRESENTVSYNC;
+    // BARE_VSYNC=0: presents as fast as it can, for the time of a bare frame.
+    const char* vsync = std::getenv("BARE_VSYNC");
+    Uint32 flags = software                              ? SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE
+                   : vsync != nullptr && vsync[0] == '0' ? 0u
+                                                         : SDL_RENDERER_PRESENTVSYNC;
     SDL_Renderer* renderer = window != nullptr ? SDL_CreateRenderer(window, -1, flags) : nullptr;
     if (renderer == nullptr) return 1;
     if (software) {

@@ -2,7 +2,7 @@
  * SDL_RenderPresent, and of SDL_UpdateWindowSurface made outside it (a program that shows its
  * own window surface). PRESENT_PROBE_EXIT_AFTER=N ends the process right after the Nth
  * present; with PRESENT_PROBE_SKIP=K it first prints the frames per second between presents K
- * and N. */
+ * and N. PRESENT_PROBE_LOG=file writes the time of each present from the Kth on, in ms. */
 #define _GNU_SOURCE
 #include <dlfcn.h>
 #include <stdio.h>
@@ -24,7 +24,16 @@ static int insideRenderPresent = 0;
 static void Counted(void) {
     static long presents = 0;
     static double skipTime = 0;
+    static FILE* log = NULL;
     ++presents;
+    /* PRESENT_PROBE_LOG=file: the time of every present after the skipped ones, in ms. */
+    const char* logPath = getenv("PRESENT_PROBE_LOG");
+    const char* skipped = getenv("PRESENT_PROBE_SKIP");
+    if (logPath != NULL && (skipped == NULL || presents >= atol(skipped))) {
+        if (log == NULL) log = fopen(logPath, "w");
+        if (log != NULL) fprintf(log, "%.3f\n", Now() * 1000);
+        if (log != NULL) fflush(log);
+    }
     const char* skip = getenv("PRESENT_PROBE_SKIP");
     const char* after = getenv("PRESENT_PROBE_EXIT_AFTER");
     if (skip != NULL && presents == atol(skip)) skipTime = Now();

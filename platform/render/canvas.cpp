@@ -1,6 +1,7 @@
 #include "platform/render/canvas.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <utility>
@@ -8,6 +9,7 @@
 #include "platform/core/kit_state.h"
 #include "platform/kit.h"
 #include "platform/render/direct_blit.h"
+#include "platform/render/row_bands.h"
 
 namespace kit {
 namespace {
@@ -39,6 +41,38 @@ SDL_Rect Fitted(int frameW, int frameH, int windowW, int windowH) {
     return SDL_Rect{(windowW - w) / 2, 0, w, windowH};
 }
 
+// What the window was last given: the buffer, the window's surface, and how many copies were
+// skipped since.
+struct Shown {
+    const std::uint32_t* pixels = nullptr;
+    const SDL_Surface* surface = nullptr;
+    int skipped = 0;
+    bool lastSkipped = false;
+};
+Shown shown;
+
+// A frame shown at least this often, in case the window lost what it showed.
+constexpr int kMostSkipped = 30;
+
+// Whether the two frames of the canvas's size hold the same pixels, band by band.
+bool SameFrame(const std::uint32_t* a, const std::uint32_t* b, int width, int height) {
+    // Frames that change (an animated screen) mostly differ in one of every sixteenth row:
+    // those are compared first, so that a changed frame costs a sixteenth of the comparison.
+    const std::size_t row = static_cast<std::size_t>(width);
+    for (int y = 8; y < height; y += 16) {
+        if (std::memcmp(a + y * row, b + y * row, row * 4) != 0) return false;
+    }
+    std::atomic<bool> same{true};
+    ForRowBands(height, static_cast<std::size_t>(width), [&](int first, int end) {
+        std::size_t offset = static_cast<std::size_t>(first) * width;
+        std::size_t count = static_cast<std::size_t>(end - first) * width;
+        if (same.load(std::memory_order_relaxed) && std::memcmp(a + offset, b + offset, count * 4) != 0) {
+            same = false;
+        }
+    });
+    return same;
+}
+
 }  // namespace
 
 SDL_Renderer* CreateCanvasRenderer(int w, int h) {
@@ -62,6 +96,7 @@ SDL_Renderer* CreateCanvasRenderer(int w, int h) {
 
 void ReleaseCanvas() {
     Video& v = GetVideo();
+    shown = Shown{};
     DropDirectDraws();
     if (v.canvas != nullptr) SDL_FreeSurface(v.canvas);
     if (v.shown != nullptr) SDL_FreeSurface(v.shown);
@@ -95,12 +130,29 @@ void SwapCanvasBuffers() {
     PointCanvasAtTarget();
 }
 
-bool ShowCanvasPixels(std::uint32_t* pixels) {
+bool LastShowSkipped() { return shown.lastSkipped; }
+
+bool ShowCanvasPixels(std::uint32_t* pixels, const std::uint32_t* shownBefore) {
     Video& v = GetVideo();
     FlushDirectDraws();
     SDL_RenderFlush(v.renderer);
     SDL_Surface* window = SDL_GetWindowSurface(v.window);
-    if (window == nullptr) return false;
+    shown.lastSkipped = false;
+    if (window == nullptr) {
+        shown = Shown{};
+        return false;
+    }
+    // An unchanged frame is already on the window: copying it again would change nothing.
+    if (shownBefore != nullptr && shownBefore == shown.pixels && window == shown.surface &&
+        shown.skipped < kMostSkipped && SameFrame(pixels, shownBefore, v.width, v.height)) {
+        ++shown.skipped;
+        shown.pixels = pixels;
+        shown.lastSkipped = true;
+        return true;
+    }
+    shown.pixels = pixels;
+    shown.surface = window;
+    shown.skipped = 0;
     v.shown->pixels = pixels;
     Uint32 format = window->format->format;
     bool sameSize = window->w == v.width && window->h == v.height;

@@ -19,8 +19,12 @@ void PointCanvasAtTarget();
 void SwapCanvasBuffers();
 
 // Copies the buffer to the window's surface, scaled to fit with black bars when the window
-// has another size, and shows it.
-bool ShowCanvasPixels(std::uint32_t* pixels);
+// has another size, and shows it. With `shownBefore`, the buffer that was shown last, the copy
+// is skipped when the window still holds those pixels and they equal the new ones, except for
+// one frame in a while, which is shown whatever happened to the window meanwhile.
+bool ShowCanvasPixels(std::uint32_t* pixels, const std::uint32_t* shownBefore = nullptr);
+// Whether the last call skipped the copy; for tests.
+bool LastShowSkipped();
 
 // How pictures' textures are made: with a canvas they are streaming, which lets the kit lock
 // them to read their pixels (the software renderer hands out its own memory).

@@ -211,6 +211,7 @@ void FlushDirectDraws() {
 }
 
 void DropDirectDraws() {
+    ForgetTexelMaps();
     queue.ops.clear();
     queue.pixels = 0;
     queue.target = nullptr;

@@ -156,6 +156,11 @@ int DrawImageQuad(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4
     int found = FindPicture(image, left, top, right, bottom, false, std::max(drawW, right - left),
                             std::max(drawH, bottom - top), &picture);
     if (found <= 0) return found;
+    // A folded quad has no sound picture to show, and SDL's software geometry would read
+    // outside the texture for it: it shows nothing, on every renderer alike.
+    const int xs[4] = {x1, x2, x3, x4};
+    const int ys[4] = {y1, y2, y3, y4};
+    if (kit::CornersFold(xs, ys)) return 0;
     SDL_Texture* texture = picture.texture;
     const SDL_Rect& source = picture.source;
     int tw = 0;

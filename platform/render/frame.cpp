@@ -6,6 +6,7 @@
 #include <SDL.h>
 
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <thread>
 #include <utility>
@@ -23,10 +24,12 @@ namespace {
 
 // The copy covers the whole window, so the window needs no clearing first, unless a logical
 // size leaves bars beside the picture.
-void ShowTexture(SDL_Texture* texture) {
+// `shownBefore`: the canvas buffer that held the frame shown last, when the frame may be
+// unchanged.
+void ShowTexture(SDL_Texture* texture, const std::uint32_t* shownBefore = nullptr) {
     kit::Video& v = kit::GetVideo();
     if (kit::HasCanvas()) {
-        kit::ShowCanvasPixels(v.visiblePixels);
+        kit::ShowCanvasPixels(v.visiblePixels, shownBefore);
         return;
     }
     SDL_SetRenderTarget(v.renderer, nullptr);
@@ -131,13 +134,16 @@ int PresentFrame() {
     kit::WaitWhileInactive();
     if (!kit::IsUp()) return -1;
     kit::Video& v = kit::GetVideo();
+    const std::uint32_t* shownBefore = nullptr;
     if (v.target != VisibleBufferTarget) {
         std::swap(v.backBuffer, v.visible);
         if (kit::HasCanvas()) kit::SwapCanvasBuffers();
+        // The buffer that was shown last, untouched since: the new frame was drawn on the other.
+        shownBefore = v.backPixels;
     }
     SaveFrameForTest(v.visible);
     WaitForRefresh();
-    ShowTexture(v.visible);
+    ShowTexture(v.visible, shownBefore);
     kit::CountPresentedFrame();
     kit::ImagesFrameDone();
     kit::BindCurrentTarget();

@@ -7,6 +7,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #if defined(__SSE2__)
@@ -148,7 +151,175 @@ Sample* Keep(Sample&& sample) {
     return &slot;
 }
 
+// Which texel the renderer samples for each pixel depends only on the triangles (moved to the
+// area's corner) and the texture's size, not on its pixels: with nearest sampling, the
+// triangles drawn once from a texture of the same size whose every texel holds its own index
+// give a map from pixel to texel, and every picture of that size (the frames of an animation)
+// is then sampled by looking its texels up, without asking SDL again.
+constexpr std::uint32_t kUncovered = 0xFFFFFFFFu;
+constexpr std::uint32_t kIndexBits = 0x00FFFFFFu;
+constexpr std::size_t kMapBudgetBytes = 32u * 1024 * 1024;
+
+struct TexelMap {
+    int textureW;
+    int textureH;
+    int w;
+    int h;
+    std::vector<SDL_Vertex> moved;
+    std::vector<int> indices;
+    std::vector<std::uint32_t> texel;  // per pixel, row by row; kUncovered outside the triangles
+};
+
+std::size_t MapHash(int tw, int th, int w, int h, const std::vector<SDL_Vertex>& moved) {
+    std::size_t hash = static_cast<std::size_t>(tw) * 73856093u ^ static_cast<std::size_t>(th) * 19349663u ^
+                       static_cast<std::size_t>(w) * 83492791u ^ static_cast<std::size_t>(h);
+    for (const SDL_Vertex& v : moved) {
+        for (float f : {v.position.x, v.position.y, v.tex_coord.x, v.tex_coord.y}) {
+            std::uint32_t bits = 0;
+            std::memcpy(&bits, &f, sizeof bits);
+            hash = (hash ^ bits) * 1099511628211ull;
+        }
+    }
+    return hash;
+}
+
+struct MapCache {
+    std::unordered_multimap<std::size_t, std::size_t> byHash;  // to places in `maps`
+    std::vector<TexelMap> maps;
+    std::size_t bytes = 0;
+    // Textures of a size whose texels hold their own index, by size.
+    std::vector<std::pair<std::pair<int, int>, SDL_Texture*>> indexTextures;
+};
+
+MapCache& Maps() {
+    static MapCache cache;
+    return cache;
+}
+
+SDL_Texture* IndexTexture(SDL_Renderer* r, int tw, int th) {
+    MapCache& c = Maps();
+    for (auto& [size, texture] : c.indexTextures) {
+        if (size.first == tw && size.second == th) return texture;
+    }
+    SDL_Texture* t = SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, tw, th);
+    if (t == nullptr) return nullptr;
+    std::vector<std::uint32_t> own(static_cast<std::size_t>(tw) * th);
+    for (std::size_t i = 0; i < own.size(); ++i) own[i] = 0xFF000000u | static_cast<std::uint32_t>(i);
+    if (SDL_UpdateTexture(t, nullptr, own.data(), tw * 4) != 0) {
+        SDL_DestroyTexture(t);
+        return nullptr;
+    }
+    SDL_SetTextureScaleMode(t, SDL_ScaleModeNearest);
+    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_NONE);
+    c.indexTextures.emplace_back(std::make_pair(tw, th), t);
+    return t;
+}
+
+const TexelMap* FindMap(std::size_t hash, int tw, int th, int w, int h, const std::vector<SDL_Vertex>& moved,
+                        const std::vector<int>& indices) {
+    MapCache& c = Maps();
+    auto [first, end] = c.byHash.equal_range(hash);
+    for (auto it = first; it != end; ++it) {
+        const TexelMap& m = c.maps[it->second];
+        if (m.textureW == tw && m.textureH == th && m.w == w && m.h == h && m.indices == indices &&
+            SameVertices(m.moved, moved)) {
+            return &m;
+        }
+    }
+    return nullptr;
+}
+
+// The map for the triangles over a w x h area, made through the renderer when missing; null
+// when it cannot be made (texture too large to index, no memory for it, a renderer failure).
+const TexelMap* MapFor(SDL_Renderer* r, SDL_Texture* scratch, int tw, int th, int w, int h,
+                       const std::vector<SDL_Vertex>& moved, const std::vector<int>& indices) {
+    const std::size_t hash = MapHash(tw, th, w, h, moved);
+    if (const TexelMap* m = FindMap(hash, tw, th, w, h, moved, indices)) return m;
+    if (static_cast<long long>(tw) * th > kIndexBits) return nullptr;
+    const std::size_t bytes = static_cast<std::size_t>(w) * h * 4;
+    if (bytes > kMapBudgetBytes) return nullptr;
+    MapCache& c = Maps();
+    if (c.bytes + bytes > kMapBudgetBytes) {
+        c.maps.clear();
+        c.byHash.clear();
+        c.bytes = 0;
+    }
+    SDL_Texture* index = IndexTexture(r, tw, th);
+    if (index == nullptr) return nullptr;
+    TexelMap m{tw, th, w, h, moved, indices, std::vector<std::uint32_t>(static_cast<std::size_t>(w) * h)};
+    SDL_Rect area{0, 0, w, h};
+    bool done = SDL_SetRenderTarget(r, scratch) == 0;
+    if (done) {
+        SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(r, 0, 0, 0, 0);
+        done = SDL_RenderFillRect(r, &area) == 0 &&
+               SDL_RenderGeometry(r, index, moved.data(), static_cast<int>(moved.size()), indices.data(),
+                                  static_cast<int>(indices.size())) == 0 &&
+               SDL_RenderReadPixels(r, &area, SDL_PIXELFORMAT_ARGB8888, m.texel.data(), w * 4) == 0;
+    }
+    BindCurrentTarget();
+    if (!done) return nullptr;
+    for (std::uint32_t& t : m.texel) t = (t >> 24) == 0xFF ? (t & kIndexBits) : kUncovered;
+    c.bytes += bytes;
+    c.byHash.emplace(hash, c.maps.size());
+    c.maps.push_back(std::move(m));
+    return &c.maps.back();
+}
+
+// The texture's pixels sampled through the map into `out`, transparent where nothing is
+// drawn; false when the kit cannot read the texture.
+bool SampleThroughMap(SDL_Texture* texture, const TexelMap& map, std::uint32_t* out) {
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(texture, nullptr, &pixels, &pitch) != 0) return false;
+    SDL_UnlockTexture(texture);
+    const auto* texels = static_cast<const std::uint32_t*>(pixels);
+    const int rowPixels = pitch / 4;
+    for (std::size_t i = 0; i < map.texel.size(); ++i) {
+        std::uint32_t t = map.texel[i];
+        if (t == kUncovered) {
+            out[i] = 0;
+            continue;
+        }
+        int x = static_cast<int>(t % static_cast<std::uint32_t>(map.textureW));
+        int y = static_cast<int>(t / static_cast<std::uint32_t>(map.textureW));
+        out[i] = texels[static_cast<std::ptrdiff_t>(y) * rowPixels + x];
+    }
+    return true;
+}
+
 }  // namespace
+
+bool CornersFold(const int x[4], const int y[4]) {
+    // Four corners whose turns never go both ways form a convex outline, unless it winds
+    // round twice, which four corners cannot.
+    bool left = false;
+    bool right = false;
+    for (int i = 0; i < 4; ++i) {
+        int a = i;
+        int b = (i + 1) % 4;
+        int c = (i + 2) % 4;
+        long long turn = Cross(x[a], y[a], x[b], y[b], x[c], y[c]);
+        left = left || turn > 0;
+        right = right || turn < 0;
+    }
+    if (left && right) return true;
+    // All turns one way or straight: the outline still folds when it doubles back along a
+    // line, as corners 1, 2, 3 on one line with 2 outside the other two do.
+    if (!left && !right) return false;
+    for (int i = 0; i < 4; ++i) {
+        int a = i;
+        int b = (i + 1) % 4;
+        int c = (i + 2) % 4;
+        long long turn = Cross(x[a], y[a], x[b], y[b], x[c], y[c]);
+        long long along =
+            static_cast<long long>(x[b] - x[a]) * (x[c] - x[b]) + static_cast<long long>(y[b] - y[a]) * (y[c] - y[b]);
+        if (turn == 0 && along < 0) return true;
+    }
+    return false;
+}
+
+void ForgetTexelMaps() { Maps() = MapCache{}; }
 
 void ForgetSamplesOf(SDL_Texture* texture) {
     for (Sample& s : samples) {
@@ -198,8 +369,15 @@ bool BlendGeometryInSoftware(SDL_Texture* texture, const SDL_Vertex* vertices, i
     Sample* kept = FindSample(key);
     if (kept == nullptr) {
         key.pixels.resize(static_cast<std::size_t>(w) * h);
-        bool done = SDL_SetRenderTarget(r, scratch) == 0;
-        if (done) {
+        int tw = 0;
+        int th = 0;
+        const TexelMap* map = nullptr;
+        if (mode == SDL_ScaleModeNearest && SDL_QueryTexture(texture, nullptr, nullptr, &tw, &th) == 0) {
+            map = MapFor(r, scratch, tw, th, w, h, key.moved, key.indices);
+        }
+        const bool throughMap = map != nullptr && SampleThroughMap(texture, *map, key.pixels.data());
+        bool done = throughMap || SDL_SetRenderTarget(r, scratch) == 0;
+        if (done && !throughMap) {
             SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
             SDL_SetRenderDrawColor(r, 0, 0, 0, 0);
             PlainTexture plain(texture);

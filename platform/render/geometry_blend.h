@@ -13,6 +13,15 @@ namespace kit {
 bool BlendGeometryInSoftware(SDL_Texture* texture, const SDL_Vertex* vertices, int vertexCount, const int* indices,
                              int indexCount, Uint8 opacity);
 
+// Whether four corners, in order, fold: a concave corner or edges that cross. SDL's software
+// geometry reads outside the texture for such quads; a quad that only lies on a line or on a
+// point does not fold.
+bool CornersFold(const int x[4], const int y[4]);
+
+// Forgets the kit's maps of where quads sample their pictures, and the textures they were made
+// with, which went with the renderer.
+void ForgetTexelMaps();
+
 // Forgets what was kept of draws from `texture`, whose pixels change; null: of every texture.
 void ForgetSamplesOf(SDL_Texture* texture);
 

@@ -35,7 +35,6 @@ const Quad kQuads[] = {
     {"CentreOnAnEdge", {10, 150, 150, 10}, {100, 102, 103, 101}, false},
     {"WholeTarget", {0, 160, 160, 0}, {0, 0, 120, 120}, true},
     {"ReachingOff", {-20, 60, 60, -20}, {10, 10, 50, 50}, false},
-    {"Crossed", {10, 90, 90, 10}, {10, 50, 10, 50}, false},
 };
 
 // The kit started with a background and a picture to draw over it, both of every colour and

@@ -2,7 +2,8 @@
 jacket (synthetic pictures with gradients and noise, so they compress like photographs), the
 same patterns with PNG jackets (jackets_png/) and with PNG, BMP, TGA and TIFF jackets in turn
 (jackets_mixed/), and 2000-note charts: every note on show in the first two measures, all drag
-starts, all repeat starts. Needs cjpeg (libjpeg-turbo-progs). Nothing it writes is committed.
+starts, all repeat starts, and mixed charts that play holds, repeats, chains and drags: 2000
+notes on show at once in two measures, and 2000 notes over 20 measures. Needs cjpeg (libjpeg-turbo-progs). Nothing it writes is committed.
 
     make_library.py FOLDER [COUNT]
 """
@@ -156,6 +157,42 @@ def make_charts(folder):
         write_pattern(os.path.join(folder, name + ".ksq"), lines)
 
 
+# One run of every kind in a lane (24 notes): a hold over four notes, a repeat of four, a
+# chain that zigzags over the rows without leaving the field, a drag over three notes.
+CHAINS = {1: "7dzedzD", 2: "7dcedzD", 3: "7cbcdzC", 4: "7cbacbC"}
+
+
+def mixed_run(lane):
+    return "2" + "1111" + "3" + "4" + "5555" + "6" + CHAINS[lane] + "G" + "111" + "g"
+
+
+def mixed_sequence(count, lane):
+    """`count` positions of mixed notes, ending in an empty position on the next measure's tick 0."""
+    run = mixed_run(lane)
+    return (run * (count // len(run) + 1))[:count] + "0"
+
+
+def make_mixed_charts(folder):
+    # Every note on show: per lane and measure 240 mixed notes 6 ticks apart, 8 normal notes
+    # at multiples of 130 ticks and 2 at multiples of 205, none on another note's tick: 2000
+    # notes in measures 1 and 2. A slow tempo keeps them on show for 16 s.
+    lines = header("mixed on show")
+    lines[lines.index("#bpm:120")] = "#bpm:30"
+    twelfths = "".join("0" if k % 3 == 0 else "1" for k in range(12))  # ticks 130, 260, 520, ...
+    for measure in (1, 2):
+        for lane in range(1, 5):
+            lines.append("#p:%03d:%d:%s" % (measure, lane, mixed_sequence(240, lane)))
+            lines.append("#p:%03d:%d:%s" % (measure, lane, twelfths))
+            lines.append("#p:%03d:%d:%s" % (measure, lane, "01100000"))
+    write_pattern(os.path.join(folder, "mixed_on_show.ksq"), lines)
+    # Spread over 20 measures: 25 mixed notes per lane and measure.
+    lines = header("mixed 20 measures")
+    for measure in range(1, 21):
+        for lane in range(1, 5):
+            lines.append("#p:%03d:%d:%s" % (measure, lane, mixed_sequence(25, lane)))
+    write_pattern(os.path.join(folder, "mixed_20_measures.ksq"), lines)
+
+
 def main():
     if len(sys.argv) < 2:
         sys.exit(__doc__)
@@ -175,6 +212,7 @@ def main():
     make_patterns(png_jackets, count, ("png",))
     make_patterns(mixed_jackets, count, ("png", "bmp", "tga", "tif"))
     make_charts(charts)
+    make_mixed_charts(charts)
 
 
 if __name__ == "__main__":

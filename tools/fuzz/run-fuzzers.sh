@@ -15,7 +15,7 @@ minutes="${1:?minutes per target}"
 cores="${2:?targets run at once}"
 shift 2
 targets=("$@")
-[ ${#targets[@]} -eq 0 ] && targets=(text settings pattern picture sound movie picture_path)
+[ ${#targets[@]} -eq 0 ] && targets=(text settings pattern picture sound movie picture_path draw)
 
 export SDL_AUDIODRIVER=dummy SDL_VIDEODRIVER=offscreen
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:allocator_may_return_null=1}"
