@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/core/kit_state.h"
+#include "platform/image/decode_pool.h"
 #include "platform/kit.h"
 #include "platform/render/direct_blit.h"
 
@@ -88,6 +89,8 @@ void Start() {
     ConfigureDisplayMode(kWidth, kHeight, 32, 60);
     // Left up until the process ends: the kit's tables go with the process's static objects.
     if (InitializePlatform() != 0) std::abort();
+    // Both passes must see the pictures decoded: a draw may not skip one still being decoded.
+    kit::SetDecodeWaitLimit(-1);
 }
 
 // Draws the run of draws in `ops` over a cleared back buffer and returns the frame.
