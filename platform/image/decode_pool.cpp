@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/core/kit_state.h"
+#include "platform/core/processors.h"
 #include "platform/core/test_switches.h"
 #include "platform/files/open_file.h"
 #include "platform/image/decoders.h"
@@ -212,11 +213,7 @@ int WaitLimitMs() {
 }  // namespace
 
 unsigned DecodeWorkerCount() {
-    cpu_set_t set;
-    CPU_ZERO(&set);
-    int usable = sched_getaffinity(0, sizeof set, &set) == 0 ? CPU_COUNT(&set)
-                                                             : static_cast<int>(std::thread::hardware_concurrency());
-    return static_cast<unsigned>(std::clamp(usable - 1, 1, 8));
+    return static_cast<unsigned>(std::clamp(static_cast<int>(UsableProcessors()) - 1, 1, 8));
 }
 
 void SetDecodeWaitLimit(int ms) { waitLimitMs = ms < 0 ? -1 : ms; }

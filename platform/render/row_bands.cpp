@@ -10,6 +10,8 @@
 #include <thread>
 #include <vector>
 
+#include "platform/core/processors.h"
+
 namespace kit {
 namespace {
 
@@ -96,15 +98,6 @@ private:
     unsigned long long generation_ = 0;
     bool stopping_ = false;
 };
-
-// The processors this process may run on: under `taskset` fewer than the machine has, and
-// more threads than those only wait for each other.
-unsigned UsableProcessors() {
-    cpu_set_t set;
-    CPU_ZERO(&set);
-    if (sched_getaffinity(0, sizeof set, &set) == 0) return static_cast<unsigned>(std::max(CPU_COUNT(&set), 1));
-    return std::max(std::thread::hardware_concurrency(), 1u);
-}
 
 BandPool& Pool() {
     static BandPool pool(std::clamp(UsableProcessors(), 1u, kMostThreads));

@@ -10,6 +10,8 @@ extern "C" {
 #include <numeric>
 #include <thread>
 
+#include "platform/core/processors.h"
+
 namespace kit {
 namespace {
 
@@ -94,13 +96,15 @@ std::shared_ptr<const Pcm> ResamplePcm(std::shared_ptr<const Pcm> in, int outRat
     out->rate = outRate;
     out->channels = in->channels;
     const std::int64_t inFrames = in->Frames();
-    out->samples.assign(static_cast<std::size_t>(OutFrames(inFrames, in->rate, outRate)) * std::size_t(in->channels),
-                        0);
+    const std::size_t outValues =
+        static_cast<std::size_t>(OutFrames(inFrames, in->rate, outRate)) * std::size_t(in->channels);
+    ReserveSamples(out->samples, outValues);
+    out->samples.resize(outValues);
     // A long sound (a song) is cut into pieces converted side by side, so that loading it takes
     // hardly longer than decoding it. Pieces start on whole periods of the two rates.
     const std::int64_t period = in->rate / std::gcd(in->rate, outRate);
     const std::int64_t context = (in->rate / 10 / period + 1) * period;  // a tenth of a second
-    const int threads = int(std::clamp<unsigned>(std::thread::hardware_concurrency(), 1, 8));
+    const int threads = int(std::clamp<unsigned>(UsableProcessors(), 1, 8));
     const std::int64_t minPiece = std::int64_t(in->rate) * 5;
     const int pieces = int(std::clamp<std::int64_t>(inFrames / minPiece, 1, threads));
     const std::int64_t step = (inFrames / pieces / period + 1) * period;

@@ -13,7 +13,7 @@ void PcmBuilder::Reserve(std::int64_t frames, std::int64_t cap) {
     if (frames <= 0 || pcm_.channels <= 0) return;
     std::int64_t n = std::min(frames, cap) * pcm_.channels;
     n = std::min(n, limits_.maxSamples);
-    if (n > 0) pcm_.samples.reserve(static_cast<std::size_t>(n));
+    if (n > 0) ReserveSamples(pcm_.samples, static_cast<std::size_t>(n));
 }
 
 bool PcmBuilder::Holds(std::int64_t frames) const {
@@ -26,7 +26,8 @@ bool PcmBuilder::Room(std::int64_t values) {
     const std::int64_t capacity = std::int64_t(pcm_.samples.capacity());
     if (need > capacity) {
         // The vector's own growth would double past the limit: up to twice the memory it allows.
-        pcm_.samples.reserve(static_cast<std::size_t>(std::min(std::max(need, capacity * 2), limits_.maxSamples)));
+        ReserveSamples(pcm_.samples,
+                       static_cast<std::size_t>(std::min(std::max(need, capacity * 2), limits_.maxSamples)));
     }
     return true;
 }
