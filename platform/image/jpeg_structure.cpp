@@ -199,7 +199,25 @@ struct Walk {
         for (int c = 0; c < components; ++c) {
             if (!dcScanned[c]) return Fail("a component has no scan of its DC coefficients");
         }
-        return true;
+        return !progressive || CoefficientsFit();
+    }
+
+    // A progressive picture is decoded into a buffer of every block's 64 coefficients, at any
+    // output scale; libjpeg rounds each component up to whole MCUs.
+    bool CoefficientsFit() {
+        int maxH = 1;
+        int maxV = 1;
+        for (int c = 0; c < components; ++c) {
+            maxH = std::max(maxH, sampleH[c]);
+            maxV = std::max(maxV, sampleV[c]);
+        }
+        const long long mcusAcross = (width + 8LL * maxH - 1) / (8LL * maxH);
+        const long long mcusDown = (height + 8LL * maxV - 1) / (8LL * maxV);
+        long long bytes = 0;
+        for (int c = 0; c < components; ++c) bytes += mcusAcross * sampleH[c] * mcusDown * sampleV[c] * 128;
+        return bytes <= kMaxJpegCoefficientBytes || Fail(
+                                                        "progressive, and too large to decode within the memory "
+                                                        "and time a picture may take");
     }
 
     // Skips the scan data from `i`; returns the position of the marker that ends it, or n.

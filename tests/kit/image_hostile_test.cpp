@@ -32,6 +32,7 @@ constexpr Hostile kHostile[] = {
     {"jpeg_60_scans_4096x8192.jpg", "too much work in its scans"},
     {"jpeg_no_dc_scan_8192x8192.jpg", "no scan of its DC coefficients"},
     {"jpeg_dc_scan_short_8192x8192.jpg", "scan data is too short"},
+    {"jpeg_progressive_4800x4800.jpg", "progressive, and too large to decode"},
     {"tiff_strip_claims_2gb.tif", "strip lies beyond the end of the file"},
     {"tiff_tiles_claim_256mb.tif", "too short for the picture's size"},
 };

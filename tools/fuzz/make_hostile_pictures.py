@@ -157,6 +157,7 @@ def main():
     write(CORPUS, "jpeg_60_scans_4096x8192.jpg", progressive_jpeg(4096, 8192, 1, 60))
     write(CORPUS, "jpeg_no_dc_scan_8192x8192.jpg", progressive_jpeg(8192, 8192, 3, 6, dc=False))
     write(CORPUS, "jpeg_dc_scan_short_8192x8192.jpg", progressive_jpeg(8192, 8192, 3, 3, dc_share=64))
+    write(CORPUS, "jpeg_progressive_4800x4800.jpg", progressive_jpeg(4800, 4800, 3, 6))
     write(CORPUS, "tiff_strip_claims_2gb.tif", tiff_strip_claims(8192, 8192, 2 << 30))
     write(CORPUS, "tiff_tiles_claim_256mb.tif", tiff_tiles_claim(8192, 8192, 256))
 
