@@ -7,8 +7,8 @@
 #include "common/app_state.h"
 #include "frontend/note_skins.h"
 #include "pattern/pattern_line.h"
-#include "pattern/pattern_load.h"
 #include "play/graphics.h"
+#include "play/pattern_open.h"
 
 PatternEntry selectEntries[kSelectEntryCount];
 int selectCount;
@@ -17,7 +17,6 @@ Picture jacketPictures[kSelectEntryCount];
 Picture cursorFramePicture;
 Picture leftFramePicture;
 Picture titleBarPicture;
-int selectState;
 
 namespace {
 
@@ -137,6 +136,7 @@ void StartSelectedPattern() {
 }
 
 void UpdateSelectScreen() {
+    if (!SelectStateInRange()) return;
     switch (selectState) {
         case BuildList:
             BuildSelectScreen();
@@ -145,9 +145,6 @@ void UpdateSelectScreen() {
             break;
         case StartPattern:
             StartSelectedPattern();
-            break;
-        default:
-            selectState = BuildList;
             break;
     }
 }

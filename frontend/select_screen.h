@@ -5,9 +5,8 @@
 #include <string>
 
 #include "frontend/picture.h"
+#include "frontend/select_state.h"
 #include "pattern/chart.h"
-
-enum SelectState : int { BuildList = 0, Browse = 1, StartPattern = 2 };
 
 struct PatternEntry {
     std::string file;  // name inside "./patterns/"; "-" marks a free entry and ends the list
@@ -26,7 +25,6 @@ extern Picture jacketPictures[kSelectEntryCount];
 extern Picture cursorFramePicture;
 extern Picture leftFramePicture;
 extern Picture titleBarPicture;
-extern int selectState;  // a SelectState
 
 // One frame of the selection logic.
 void UpdateSelectScreen();

@@ -10,7 +10,6 @@ Picture titlePressPicture;
 int pressAlpha;
 int pressFalling;
 int titleFade;
-int titleState;
 
 namespace {
 
@@ -41,6 +40,7 @@ void UpdatePressBlink() {
 }
 
 bool UpdateTitleScreen() {
+    if (!TitleStateInRange()) return false;
     switch (titleState) {
         case LoadPictures:
             LoadPicture(titleLogoPicture);
@@ -64,10 +64,8 @@ bool UpdateTitleScreen() {
                 titleState = Leave;
             }
             return false;
-        default:
-            titleState = LoadPictures;
-            return false;
     }
+    return false;
 }
 
 void DrawTitleScreen() {

@@ -2,15 +2,13 @@
 #pragma once
 
 #include "frontend/picture.h"
-
-enum TitleState : int { LoadPictures = 0, WaitForEnter = 1, Leave = 2, FadeOut = 3 };
+#include "frontend/title_state.h"
 
 extern Picture titleLogoPicture;
 extern Picture titlePressPicture;
 extern int pressAlpha;    // opacity of the prompt, 0..255
 extern int pressFalling;  // 0 rising, 1 falling
 extern int titleFade;     // opacity of the black box over the fading title, 0..255
-extern int titleState;    // a TitleState
 
 // One frame of the title logic. Returns true when the title was left in this call, so the
 // selection screen must be built in the same frame.
