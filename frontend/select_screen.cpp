@@ -17,6 +17,7 @@ Picture jacketPictures[kSelectEntryCount];
 Picture cursorFramePicture;
 Picture leftFramePicture;
 Picture titleBarPicture;
+int selectState;
 
 namespace {
 
@@ -53,6 +54,16 @@ void ListPatternFiles() {
 }
 
 }  // namespace
+
+bool SelectStateInRange() {
+    if (selectState >= BuildList && selectState <= StartPattern) return true;
+    selectState = BuildList;
+    return false;
+}
+
+void SelectEnterPressed() {
+    if (selectState == Browse) selectState = StartPattern;
+}
 
 void PatternEntry::ReadEntryHeader() {
     // The slot may have held another file at the last build: none of its values may show here.

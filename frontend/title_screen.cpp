@@ -10,6 +10,7 @@ Picture titlePressPicture;
 int pressAlpha;
 int pressFalling;
 int titleFade;
+int titleState;
 
 namespace {
 
@@ -22,6 +23,18 @@ double UsableRate(int rate) { return std::clamp(rate, 1, 600); }
 int PressBlinkStep(int rate) { return static_cast<int>(60.0 / UsableRate(rate) * 5.1); }
 
 int TitleFadeStep(int rate) { return static_cast<int>(60.0 / UsableRate(rate) * 10.0); }
+
+bool TitleStateInRange() {
+    if (titleState >= LoadPictures && titleState <= FadeOut) return true;
+    titleState = LoadPictures;
+    return false;
+}
+
+bool TitleEnterPressed() {
+    if (titleState != WaitForEnter) return false;
+    titleState = FadeOut;
+    return true;
+}
 
 void UpdatePressBlink() {
     if (pressFalling == 0) {

@@ -4,8 +4,8 @@
 
 #include <climits>
 
-#include "frontend/select_state.h"
-#include "frontend/title_state.h"
+#include "frontend/select_screen.h"
+#include "frontend/title_screen.h"
 
 namespace {
 
