@@ -21,6 +21,7 @@ void DrawFadeBox() {
 }
 
 void DrawTitleFrame() {
+    if (!TitleStateInRange()) return;
     switch (titleState) {
         case WaitForEnter:
             DrawTitleScreen();
@@ -32,22 +33,17 @@ void DrawTitleFrame() {
         case LoadPictures:
         case Leave:
             break;
-        default:
-            titleState = LoadPictures;
-            break;
     }
 }
 
 void DrawSelectFrame() {
+    if (!SelectStateInRange()) return;
     switch (selectState) {
         case Browse:
             DrawSelectScreen();
             break;
         case BuildList:
         case StartPattern:
-            break;
-        default:
-            selectState = BuildList;
             break;
     }
 }

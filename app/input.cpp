@@ -31,12 +31,8 @@ void ForgetReleasedCarryOver() {
 }
 
 void TitleKeys() {
-    if (titleState < 0 || titleState > 3) {
-        titleState = 0;
-        return;
-    }
-    if (titleState == WaitForEnter && Down(key::Enter)) {
-        titleState = FadeOut;
+    if (!TitleStateInRange()) return;
+    if (Down(key::Enter) && TitleEnterPressed()) {
         // The press that leaves the title must not also start a pattern when the selection
         // screen comes up while it is still held.
         selectKeyLatch[key::Enter] = 1;
@@ -53,10 +49,7 @@ bool SelectPress(int code) {
 int AtLeastZero(int v) { return v < 0 ? 0 : v; }
 
 void SelectKeys() {
-    if (selectState < 0 || selectState > 2) {
-        selectState = 0;
-        return;
-    }
+    if (!SelectStateInRange()) return;
     if (selectState != Browse) return;
     if (SelectPress(key::Escape)) screenMode = Quit;
     if (SelectPress(key::Right)) {
@@ -74,7 +67,7 @@ void SelectKeys() {
         int limit = skinCount - 1 < 4 ? skinCount - 1 : 4;
         selectedSkin = AtLeastZero(selectedSkin + 1 > limit ? limit : selectedSkin + 1);
     }
-    if (SelectPress(key::Enter)) selectState = StartPattern;
+    if (SelectPress(key::Enter)) SelectEnterPressed();
 }
 
 // Returns true when Esc left the view.

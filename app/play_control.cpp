@@ -11,6 +11,7 @@
 #include "play/clock.h"
 #include "play/graphics.h"
 #include "play/play_view.h"
+#include "play/playback_reset.h"
 #include "play/status_line.h"
 
 namespace {

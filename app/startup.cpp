@@ -9,6 +9,7 @@
 #include "platform/kit.h"
 #include "play/graphics.h"
 #include "play/play_view.h"
+#include "play/playback_reset.h"
 #include "play/status_line.h"
 
 void SetStateDefaults() {
@@ -63,7 +64,7 @@ int InitializeApplication() {
     DrawTextWithFont(0, static_cast<int>(letterboxY), "System Initializing...", 0x888888, font30, 0, 0);
     PresentFrame();
 
-    ResetChart();
+    ResetChartAndPlayback();
     LoadPlayGraphics();
 
     SetStateDefaults();

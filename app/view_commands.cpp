@@ -7,9 +7,9 @@
 #include "common/config.h"
 #include "common/geometry.h"
 #include "pattern/chart.h"
-#include "pattern/pattern_load.h"
 #include "platform/kit.h"
 #include "play/graphics.h"
+#include "play/pattern_open.h"
 #include "play/status_line.h"
 
 namespace {

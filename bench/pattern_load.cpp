@@ -14,6 +14,7 @@
 #include "pattern/chart.h"
 #include "pattern/pattern_load.h"
 #include "platform/kit.h"
+#include "play/playback_reset.h"
 
 namespace {
 
@@ -69,7 +70,7 @@ BENCHMARK(BM_ReadLinesOnly)->Unit(benchmark::kMicrosecond);
 
 void BM_LoadChart(benchmark::State& state) {
     for (auto _ : state) {
-        ResetChart();
+        ResetChartAndPlayback();
         ReadChartData(patternPath);
     }
     if (FindFreeNoteSlot() != -1 || FindFreeTempoSlot() != -1) state.SkipWithError("pattern not full size");

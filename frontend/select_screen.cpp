@@ -7,8 +7,8 @@
 #include "common/app_state.h"
 #include "frontend/note_skins.h"
 #include "pattern/pattern_line.h"
-#include "pattern/pattern_load.h"
 #include "play/graphics.h"
+#include "play/pattern_open.h"
 
 PatternEntry selectEntries[kSelectEntryCount];
 int selectCount;
@@ -54,6 +54,16 @@ void ListPatternFiles() {
 }
 
 }  // namespace
+
+bool SelectStateInRange() {
+    if (selectState >= BuildList && selectState <= StartPattern) return true;
+    selectState = BuildList;
+    return false;
+}
+
+void SelectEnterPressed() {
+    if (selectState == Browse) selectState = StartPattern;
+}
 
 void PatternEntry::ReadEntryHeader() {
     // The slot may have held another file at the last build: none of its values may show here.
@@ -137,6 +147,7 @@ void StartSelectedPattern() {
 }
 
 void UpdateSelectScreen() {
+    if (!SelectStateInRange()) return;
     switch (selectState) {
         case BuildList:
             BuildSelectScreen();
@@ -145,9 +156,6 @@ void UpdateSelectScreen() {
             break;
         case StartPattern:
             StartSelectedPattern();
-            break;
-        default:
-            selectState = BuildList;
             break;
     }
 }

@@ -7,6 +7,7 @@
 #include "frontend/picture.h"
 #include "pattern/chart.h"
 
+// The screen's states; every change of state is made in select_screen.cpp.
 enum SelectState : int { BuildList = 0, Browse = 1, StartPattern = 2 };
 
 struct PatternEntry {
@@ -27,6 +28,11 @@ extern Picture cursorFramePicture;
 extern Picture leftFramePicture;
 extern Picture titleBarPicture;
 extern int selectState;  // a SelectState
+
+// A state out of range goes back to the first, and that frame does nothing else: false then.
+bool SelectStateInRange();
+// Enter while browsing asks for the highlighted pattern to start in the next update.
+void SelectEnterPressed();
 
 // One frame of the selection logic.
 void UpdateSelectScreen();

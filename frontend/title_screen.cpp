@@ -24,6 +24,18 @@ int PressBlinkStep(int rate) { return static_cast<int>(60.0 / UsableRate(rate) *
 
 int TitleFadeStep(int rate) { return static_cast<int>(60.0 / UsableRate(rate) * 10.0); }
 
+bool TitleStateInRange() {
+    if (titleState >= LoadPictures && titleState <= FadeOut) return true;
+    titleState = LoadPictures;
+    return false;
+}
+
+bool TitleEnterPressed() {
+    if (titleState != WaitForEnter) return false;
+    titleState = FadeOut;
+    return true;
+}
+
 void UpdatePressBlink() {
     if (pressFalling == 0) {
         pressAlpha += PressBlinkStep(frameRate);
@@ -41,6 +53,7 @@ void UpdatePressBlink() {
 }
 
 bool UpdateTitleScreen() {
+    if (!TitleStateInRange()) return false;
     switch (titleState) {
         case LoadPictures:
             LoadPicture(titleLogoPicture);
@@ -64,10 +77,8 @@ bool UpdateTitleScreen() {
                 titleState = Leave;
             }
             return false;
-        default:
-            titleState = LoadPictures;
-            return false;
     }
+    return false;
 }
 
 void DrawTitleScreen() {

@@ -59,11 +59,9 @@ extern int bgmStartSample;
 extern SoundHandle handclapSounds[4];
 extern std::string handclapSoundPath;
 
-// The model and the play state back to their defaults; also sets the working directory to the
-// program's folder, ends a running playback and loads the four hand-clap voices.
+// The model back to its defaults, with the running spans let go; the playback's part of a reset
+// is ResetChartAndPlayback's.
 void ResetChart();
-// Ends playback: music stopped, movie paused.
-void StopPlayback();
 // Index of the first free slot, or -1 when every slot is used.
 int FindFreeNoteSlot();
 int FindFreeTempoSlot();

@@ -128,14 +128,15 @@ struct MediaLines {
 
 }  // namespace
 
-bool LoadPattern(std::string name) {
+void ReleasePatternMedia() {
     ReleaseHandle(backgroundImage.handle, 0);
     ReleaseHandle(movieImage.handle, 0);
     ReleaseHandle(headerImage.handle, 0);
     ReleaseHandle(bgmSound, 0);
     chartInfo.bgaPresent = 0;
-    ResetChart();
+}
 
+bool ReadPatternWithMedia(const std::string& name) {
     MediaLines media;
     const bool opened = ReadChart(kPatternFolder + name, [&media](const std::string& key, const std::string& value) {
         return media.Apply(key, value);
@@ -146,12 +147,6 @@ bool LoadPattern(std::string name) {
     return opened;
 }
 
-bool ReloadPatternData(std::string name) {
-    // The movie stays loaded, so it stays shown.
-    const unsigned char moviePresent = chartInfo.bgaPresent;
-    ResetChart();
-    chartInfo.bgaPresent = moviePresent;
-    return ReadChartData(kPatternFolder + name);
-}
+bool ReadPatternData(const std::string& name) { return ReadChartData(kPatternFolder + name); }
 
 bool ReadChartData(const std::string& path) { return ReadChart(path, nullptr); }

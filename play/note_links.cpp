@@ -118,3 +118,9 @@ const NoteLinks& CurrentNoteLinks() {
     }
     return links;
 }
+
+void ResetNoteLinks() {
+    for (NoteKey& key : builtFor) key = NoteKey{};
+    built = false;
+    links = NoteLinks{};
+}

@@ -31,3 +31,6 @@ struct NoteLinks {
 
 // The links of the pool as it is now.
 const NoteLinks& CurrentNoteLinks();
+
+// Forgets the tables and the pool they were built for, as at process start.
+void ResetNoteLinks();

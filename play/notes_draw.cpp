@@ -207,3 +207,8 @@ void DrawNotes() {
     links = &CurrentNoteLinks();
     for (int i = 0; i < kNoteCount && !IsFreeNote(notes[i]); ++i) DrawNote(i);
 }
+
+void ResetNotesDrawGlobals() {
+    skipRepeatEnd = false;
+    links = nullptr;
+}

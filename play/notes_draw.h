@@ -3,3 +3,6 @@
 #pragma once
 
 void DrawNotes();
+
+// Forgets what the last pass kept, as at process start.
+void ResetNotesDrawGlobals();

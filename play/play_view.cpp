@@ -7,6 +7,7 @@
 #include "play/graphics.h"
 #include "play/hud.h"
 #include "play/note_layout.h"
+#include "play/note_links.h"
 #include "play/notes_draw.h"
 #include "play/play_field.h"
 #include "play/spans.h"
@@ -39,4 +40,6 @@ void DrawPlayView() {
 void ResetPlayViewGlobals() {
     frameParity = lastMovieTime = upperMeasure = lowerMeasure = 0;
     ClearBackgroundSpans();
+    ResetNoteLinks();
+    ResetNotesDrawGlobals();
 }

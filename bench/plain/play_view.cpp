@@ -23,6 +23,7 @@
 #include "platform/render/canvas.h"
 #include "platform/render/direct_blit.h"
 #include "play/clock.h"
+#include "play/playback_reset.h"
 #include "play/reached_notes.h"
 
 namespace {

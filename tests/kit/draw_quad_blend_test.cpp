@@ -120,4 +120,59 @@ TEST_F(QuadKit, AQuadMovedByWholePixelsGivesSdlsPixels) {
     }
 }
 
+// Quads big enough that the kit blends their rows over several threads; the pictures' alphas
+// change from pixel to pixel.
+constexpr int kLargeWidth = 640;
+constexpr int kLargeHeight = 400;
+
+const Quad kLargeQuads[] = {
+    {"WholeTarget", {0, 640, 640, 0}, {0, 0, 400, 400}, true},
+    {"Mirrored", {600, 20, 20, 600}, {20, 20, 380, 380}, true},
+    {"Turned", {60, 620, 580, 20}, {10, 60, 390, 340}, true},
+};
+
+class LargeQuadBlendTest : public HeadlessKit, public ::testing::WithParamInterface<std::tuple<Quad, int>> {
+protected:
+    std::vector<std::uint32_t> Draw(ImageHandle background, ImageHandle picture) {
+        const auto& [q, opacity] = GetParam();
+        SetBlendState(0, 0);
+        EXPECT_EQ(DrawImageStretched(0, 0, kLargeWidth, kLargeHeight, background, 0), 0);
+        SetBlendState(opacity == 255 ? 0 : 1, opacity);
+        EXPECT_EQ(DrawImageQuad(q.x[0], q.y[0], q.x[1], q.y[1], q.x[2], q.y[2], q.x[3], q.y[3], picture, 1), 0);
+        SetBlendState(0, 0);
+        return Frame();
+    }
+};
+
+TEST_P(LargeQuadBlendTest, GivesSdlsPixelsOnTheThreadedPath) {
+    StartKit(kLargeWidth, kLargeHeight);
+    const ImageHandle background = Load(fixtures::Noise(kLargeWidth, kLargeHeight, 5), "background.png");
+    const ImageHandle picture = Load(fixtures::Noise(301, 157, 9), "picture.png");
+    ASSERT_GE(background, 0);
+    ASSERT_GE(picture, 0);
+    kit::Video& v = kit::GetVideo();
+    ASSERT_TRUE(v.software);
+
+    v.software = false;  // SDL's own geometry draw
+    const std::vector<std::uint32_t> want = Draw(background, picture);
+    v.software = true;
+    ASSERT_EQ(v.scratch, nullptr);
+    const std::vector<std::uint32_t> got = Draw(background, picture);
+    ASSERT_NE(v.scratch, nullptr) << "left to SDL: the kit's rows were not tested";
+
+    SetBlendState(0, 0);
+    ASSERT_EQ(DrawImageStretched(0, 0, kLargeWidth, kLargeHeight, background, 0), 0);
+    ASSERT_NE(want, Frame()) << "the quad drew nothing";
+    for (std::size_t i = 0; i < want.size(); ++i) {
+        ASSERT_EQ(got[i], want[i]) << "pixel " << i % kLargeWidth << "," << i / kLargeWidth;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Quads, LargeQuadBlendTest,
+                         ::testing::Combine(::testing::ValuesIn(kLargeQuads), ::testing::Values(255, 128)),
+                         [](const auto& info) {
+                             return std::string(std::get<0>(info.param).name) + "Opacity" +
+                                    std::to_string(std::get<1>(info.param));
+                         });
+
 }  // namespace

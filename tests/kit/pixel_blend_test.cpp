@@ -142,6 +142,44 @@ TEST_P(BlendTails, EveryCountAndStartMatchesSdlAndStaysInTheRow) {
     }
 }
 
+// Rows whose alpha changes from pixel to pixel, so the lanes of one vector step blend with
+// different alphas: over the rows every lane position meets every alpha, and some rows hold
+// runs of 0 and 255 between the others.
+class MixedAlphaRows : public ::testing::TestWithParam<int> {};
+
+TEST_P(MixedAlphaRows, MatchSdlAtEveryWidth) {
+    const std::uint8_t alphaMod = static_cast<std::uint8_t>(GetParam());
+    constexpr int kRows = 256;
+    std::uint32_t seed = 31;
+    for (int width : {1920, 67, 16, 9}) {
+        Row src(static_cast<std::size_t>(width) * kRows);
+        Row under(src.size());
+        for (int y = 0; y < kRows; ++y) {
+            for (int x = 0; x < width; ++x) {
+                std::uint32_t a = static_cast<std::uint32_t>(x * 97 + y) & 0xFFu;
+                if (y % 4 == 3) {
+                    const int run = (x / 5) % 3;
+                    a = run == 0 ? 0 : run == 1 ? 255 : a;
+                }
+                const std::size_t i = static_cast<std::size_t>(y) * width + x;
+                src[i] = (a << 24) | (Next(seed) >> 8);
+                under[i] = Next(seed);
+            }
+        }
+        Row want = under;
+        SdlBlend(src, want, width, kRows, alphaMod);
+        Row got = under;
+        for (int y = 0; y < kRows; ++y) {
+            const std::size_t at = static_cast<std::size_t>(y) * width;
+            KitBlend(src.data() + at, got.data() + at, static_cast<std::size_t>(width), alphaMod);
+        }
+        ASSERT_EQ(FirstDifference(src, under, want, got), "") << "rows of " << width;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(AlphaMods, MixedAlphaRows, ::testing::Values(255, 0, 1, 128, 254),
+                         [](const auto& info) { return "Mod" + std::to_string(info.param); });
+
 INSTANTIATE_TEST_SUITE_P(AlphaMods, BlendTails, ::testing::Values(255, 0, 100),
                          [](const auto& info) { return "Mod" + std::to_string(info.param); });
 

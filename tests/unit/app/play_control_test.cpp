@@ -6,6 +6,7 @@
 
 #include "app/input.h"
 #include "app/play_control.h"
+#include "play/playback_reset.h"
 #include "tests/unit/app/key_frames.h"
 #include "tests/unit/app/unit_reset.h"
 

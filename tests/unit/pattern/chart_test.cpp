@@ -41,7 +41,7 @@ TEST_F(ChartTest, ResetGivesTheDefaults) {
     chartInfo.backgroundPath = "./patterns/bg.png";
     bgmStartSample = 4410;
 
-    ResetChart();
+    ResetChartAndPlayback();
 
     EXPECT_EQ(leadInSeconds, 3.0);
     EXPECT_EQ(chartInfo.title, "");
@@ -63,6 +63,19 @@ TEST_F(ChartTest, ResetGivesTheDefaults) {
     EXPECT_EQ(FindFreeNoteSlot(), 0);
     EXPECT_EQ(FindFreeTempoSlot(), 0);
     EXPECT_STREQ(programPath, "/opt/sorvik/sorvik");
+}
+
+// The chart's own reset leaves the kit and a running playback alone.
+TEST_F(ChartTest, ResetOfTheModelAloneCallsNoKit) {
+    bgmSound = 42;
+    chartInfo.bgaPresent = 1;
+    playing = 1;
+    fake::ClearCalls();
+    ResetChart();
+    EXPECT_EQ(fake::CallTexts(), Calls{});
+    EXPECT_EQ(playing, 1);
+    EXPECT_EQ(chartInfo.bgaPresent, 0);
+    EXPECT_EQ(programPath[0], '\0');
 }
 
 TEST_F(ChartTest, ResetMarksSlotsFreeAndKeepsTheirOtherFields) {
@@ -93,7 +106,7 @@ TEST_F(ChartTest, ResetMarksSlotsFreeAndKeepsTheirOtherFields) {
 }
 
 TEST_F(ChartTest, ResetCallsTheKitInOrder) {
-    ResetChart();
+    ResetChartAndPlayback();
     EXPECT_EQ(fake::CallTexts(), (Calls{"GetModuleFileNameA(260)", "SetCurrentDirectoryA(\"/opt/sorvik\")",
                                         "ReleaseHandle(0,0)", "ReleaseHandle(0,0)", "ReleaseHandle(0,0)",
                                         "ReleaseHandle(0,0)", "LoadSoundFile(\"./resource/sound/handclap.wav\",3,-1)",
@@ -107,10 +120,10 @@ TEST_F(ChartTest, ResetCallsTheKitInOrder) {
 }
 
 TEST_F(ChartTest, ResetTwiceKeepsExactlyFourHandclapVoices) {
-    ResetChart();
+    ResetChartAndPlayback();
     int first[4];
     for (int i = 0; i < 4; ++i) first[i] = handclapSounds[i];
-    ResetChart();
+    ResetChartAndPlayback();
     EXPECT_EQ(fake::LiveHandleCount(), 4);
     for (int i = 0; i < 4; ++i) {
         EXPECT_FALSE(fake::IsLive(first[i]));
@@ -122,14 +135,14 @@ TEST_F(ChartTest, ResetTwiceKeepsExactlyFourHandclapVoices) {
 
 TEST_F(ChartTest, MissingHandclapLeavesFailedVoices) {
     fake::FailLoad("./resource/sound/handclap.wav");
-    ResetChart();
+    ResetChartAndPlayback();
     for (SoundHandle voice : handclapSounds) EXPECT_EQ(voice, -1);
 }
 
 TEST_F(ChartTest, HandclapPathIsTheGlobal) {
     handclapSoundPath = "./other/clap.ogg";
     fake::SetFile("./other/clap.ogg", "OggS");
-    ResetChart();
+    ResetChartAndPlayback();
     EXPECT_EQ(fake::CountCalls("LoadSoundFile"), 4);
     EXPECT_EQ(fake::CallTexts("LoadSoundFile")[0], "LoadSoundFile(\"./other/clap.ogg\",3,-1)");
     EXPECT_TRUE(fake::IsLive(handclapSounds[3]));
@@ -144,7 +157,7 @@ class ProgramFolderTest : public PatternTest, public ::testing::WithParamInterfa
 
 TEST_P(ProgramFolderTest, IsWorkingDirectory) {
     fake::SetProgramPath(GetParam().programPath);
-    ResetChart();
+    ResetChartAndPlayback();
     EXPECT_EQ(fake::CallTextsOf({"GetModuleFileNameA", "SetCurrentDirectoryA"}), GetParam().calls);
     EXPECT_EQ(programPath, GetParam().programPath.substr(0, 259));
 }
@@ -179,7 +192,7 @@ TEST_F(ChartTest, ResetDuringPlaybackStopsMusicAndPausesMovie) {
     movieStarted = 1;
     fake::ClearCalls();
 
-    ResetChart();
+    ResetChartAndPlayback();
 
     EXPECT_EQ(fake::CallTextsOf({"StopSoundPlayback", "PauseImageMovie", "ReleaseHandle"}),
               (Calls{"StopSoundPlayback(" + std::to_string(bgmSound) + ")",
@@ -199,7 +212,7 @@ TEST_F(ChartTest, ResetDuringPlaybackWithoutMovieLeavesMovieAlone) {
     playing = 1;
     bgmStarted = 1;
     movieStarted = 1;
-    ResetChart();
+    ResetChartAndPlayback();
     EXPECT_EQ(fake::CallTexts("StopSoundPlayback"), Calls{"StopSoundPlayback(42)"});
     EXPECT_EQ(fake::CountCalls("PauseImageMovie"), 0);
     EXPECT_EQ(bgmStarted, 0);
@@ -212,7 +225,7 @@ TEST_F(ChartTest, ResetWhileStoppedTouchesNoPlayback) {
     chartInfo.bgaPresent = 1;
     bgmStarted = 1;
     movieStarted = 1;
-    ResetChart();
+    ResetChartAndPlayback();
     EXPECT_EQ(fake::CountCalls("StopSoundPlayback"), 0);
     EXPECT_EQ(fake::CountCalls("PauseImageMovie"), 0);
     EXPECT_EQ(bgmStarted, 1);

@@ -15,7 +15,9 @@
 #include "pattern/chart.h"
 #include "play/clock.h"
 #include "play/graphics.h"
+#include "play/pattern_open.h"
 #include "play/play_view.h"
+#include "play/playback_reset.h"
 #include "tests/fake_kit/fake_kit.h"
 #include "tests/unit/call_texts.h"
 

@@ -4,6 +4,7 @@
 
 #include "app/play_control.h"
 #include "common/app_state.h"
+#include "play/playback_reset.h"
 #include "play/reached_notes.h"
 #include "play/sound_timing.h"
 #include "tests/unit/play/play_test_support.h"

@@ -1,5 +1,6 @@
 // The tables of ends and partners agree with the straightforward searches from every start, on
 // pools filled at random, and follow the pool when it changes.
+#include <cstring>
 #include <random>
 
 #include "pattern/chart_totals.h"
@@ -130,6 +131,20 @@ TEST_F(NoteLinksTest, FollowThePoolWhenItChanges) {
     EXPECT_EQ(CurrentNoteLinks().spans.end[2], -1);
     LoadChart({"bpm:120", "p:001:1:00023"});
     EXPECT_EQ(CurrentNoteLinks().spans.end[0], 1);
+}
+
+// After a reset the tables are built again from the pool, and equal those built without one.
+TEST_F(NoteLinksTest, AResetCacheGivesWhatAFreshOneGives) {
+    std::mt19937 rng(11);
+    for (const int used : {kNoteCount, 40, 1}) {
+        FillRandomPool(rng, used);
+        const NoteLinks fresh = CurrentNoteLinks();
+        ResetNoteLinks();
+        const NoteLinks& again = CurrentNoteLinks();
+        EXPECT_EQ(std::memcmp(&fresh, &again, sizeof fresh), 0) << used;
+        // Built tables, not emptied ones: past the last slot there is no next note.
+        EXPECT_EQ(again.nextResumeEnd[kNoteCount], kNoteCount) << used;
+    }
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // Drawing of the notes on show: normal notes, holds, repeats, long repeats, chains and drags.
 #include <algorithm>
 
+#include "play/note_links.h"
 #include "play/notes_draw.h"
 #include "tests/unit/play/play_test_support.h"
 
@@ -233,6 +234,18 @@ TEST_F(NotesTest, RepeatEndOfALongRepeatResumeIsMarkedAndNotDrawn) {
                      Cell(repeatStartSheet, 252, 123), Cell(repeatSheet, 1581, 621), Cell(repeatSheet, 141, 729)}));
     EXPECT_EQ(notes[3].reached, 1);
     EXPECT_EQ(notes[4].reached, 0);
+}
+
+// A reset between passes changes nothing a pass draws, even after a pass that claimed a repeat end.
+TEST_F(NotesTest, AResetBetweenPassesDrawsTheSame) {
+    LoadChart({"bpm:120", "p:001:1:R000000s", "p:002:1:S00000600", "p:002:2:000000006"});
+    Draw();
+    const Texts first = Draws();
+    ASSERT_FALSE(first.empty());
+    ResetNotesDrawGlobals();
+    ResetNoteLinks();
+    Draw();
+    EXPECT_EQ(Draws(), first);
 }
 
 TEST_F(NotesTest, ChainSkipsRowsOffTheFieldAndEndsAtItsEnd) {

@@ -16,7 +16,9 @@
 #include "pattern/pattern_load.h"
 #include "play/clock.h"
 #include "play/graphics.h"
+#include "play/pattern_open.h"
 #include "play/play_view.h"
+#include "play/playback_reset.h"
 #include "play/status_line.h"
 #include "tests/fake_kit/fake_kit.h"
 #include "tests/unit/app/unit_reset.h"
@@ -78,7 +80,7 @@ inline void SetUpPlayView() {
     SetPlayPictureSizes();
     CreateFonts();
     LoadPlayGraphics();
-    ResetChart();
+    ResetChartAndPlayback();
     SetStateDefaults();
     fake::ClearCalls();
 }
