@@ -23,6 +23,7 @@
 #include "platform/kit.h"
 #include "platform/movie/movie.h"
 #include "play/clock.h"
+#include "play/playback_reset.h"
 #include "play/reached_notes.h"
 
 namespace {

@@ -81,7 +81,9 @@ TEST_F(NoteLinksTest, AgreeWithTheSearchesFromEveryStart) {
                 spanEnd = FirstFrom(
                     i, [](const Note&, const Note& e) { return IsKind(e, 's') || IsKind(e, '6'); }, note);
             }
-            if (!IsKind(note, 'G')) ASSERT_EQ(links.spans.end[i], spanEnd) << round << " " << i;
+            if (!IsKind(note, 'G')) {
+                ASSERT_EQ(links.spans.end[i], spanEnd) << round << " " << i;
+            }
             const int holdEnd = FirstFrom(
                 i, [](const Note& s, const Note& e) { return (IsKind(e, '3') && e.lane == s.lane) || IsKind(e, 'x'); },
                 note);
@@ -109,7 +111,9 @@ TEST_F(NoteLinksTest, AgreeWithTheSearchesFromEveryStart) {
         const std::vector<int> totals = GreedyPartners(DragEndPasses);
         for (int i = 0; i < kNoteCount; ++i) {
             ASSERT_EQ(links.drawPartner[i], drawn[i]) << round << " " << i;
-            if (IsKind(notes[i], 'G')) ASSERT_EQ(links.spans.end[i], totals[i]) << round << " " << i;
+            if (IsKind(notes[i], 'G')) {
+                ASSERT_EQ(links.spans.end[i], totals[i]) << round << " " << i;
+            }
         }
         // The totals mark exactly the drag ends the table pairs.
         ComputeChartTotals();
