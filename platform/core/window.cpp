@@ -296,8 +296,7 @@ int InitializePlatform() {
 
 int QueryDisplaySize(int windowed, int* width, int* height) {
     if (width == nullptr || height == nullptr) return -1;
-    const bool started = SDL_WasInit(SDL_INIT_VIDEO) == 0;
-    if (started && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return -1;
+    if (SDL_WasInit(SDL_INIT_VIDEO) == 0 && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return -1;
     int rc = -1;
     const char* driver = SDL_GetCurrentVideoDriver();
     // The offscreen and dummy drivers show nothing: no size is too large for them.
@@ -314,7 +313,8 @@ int QueryDisplaySize(int windowed, int* width, int* height) {
             rc = 0;
         }
     }
-    if (started) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    // Video stays up for the window that follows: an X server with no other client resets when
+    // the last one leaves, and a connection made during the reset fails.
     return rc;
 }
 
