@@ -77,9 +77,15 @@ keys="$work/keys.txt"
   echo "520 01"
 } >"$keys"
 
+# The sanitizer builds' settings (suppressions among them) are all the clean environment keeps.
+sanitizer_env=()
+for name in ASAN_OPTIONS LSAN_OPTIONS UBSAN_OPTIONS TSAN_OPTIONS; do
+  [ -n "${!name:-}" ] && sanitizer_env+=("$name=${!name}")
+done
+
 run_program() {
   local stderr="$1"
-  (cd "$start" && env -i PATH=/usr/bin:/bin HOME="$home" XDG_RUNTIME_DIR="$work/runtime" \
+  (cd "$start" && env -i PATH=/usr/bin:/bin HOME="$home" XDG_RUNTIME_DIR="$work/runtime" "${sanitizer_env[@]}" \
      SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy SORVIK_KEYS="$keys" SORVIK_FRAME_MS=16 \
      SORVIK_MAX_FRAMES=2000 timeout 180 "$prefix/bin/sorvik" 2>"$stderr") ||
     fail "the program ended with status $? ($(tail -n 5 "$stderr"))"
