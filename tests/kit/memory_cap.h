@@ -19,7 +19,8 @@ namespace memory_cap {
 #define MEMORY_CAP_HAS_FEATURE(x) 0
 #endif
 
-#if defined(__SANITIZE_ADDRESS__) || MEMORY_CAP_HAS_FEATURE(address_sanitizer)
+#if defined(__SANITIZE_ADDRESS__) || MEMORY_CAP_HAS_FEATURE(address_sanitizer) || defined(__SANITIZE_THREAD__) || \
+    MEMORY_CAP_HAS_FEATURE(thread_sanitizer)
 constexpr bool kAvailable = false;
 #else
 constexpr bool kAvailable = true;
