@@ -135,6 +135,7 @@ TEST_F(WindowTest, ClockStandsStillWhileWaitingForTheWindow) {
     ASSERT_NO_FATAL_FAILURE(StartAndLoseFocus(0));
     PumpWindowMessages();
     std::atomic<int> clockDuringWait{-1};
+    const auto start = std::chrono::steady_clock::now();
     const int before = GetMillisecondClock(0);
     std::thread later([&] {
         SDL_Delay(200);
@@ -142,15 +143,20 @@ TEST_F(WindowTest, ClockStandsStillWhileWaitingForTheWindow) {
         SDL_Delay(200);
         PushWindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);
     });
-    const auto waitStart = std::chrono::steady_clock::now();
     char keys[256];
+    const auto waitStart = std::chrono::steady_clock::now();
     ReadKeyboardState(keys);
-    const auto waited = std::chrono::steady_clock::now() - waitStart;
+    const auto waitEnd = std::chrono::steady_clock::now();
     const int after = GetMillisecondClock(0);
+    const auto end = std::chrono::steady_clock::now();
     later.join();
+    const auto waited = waitEnd - waitStart;
     ASSERT_GE(waited, std::chrono::milliseconds(350));
-    EXPECT_LT(clockDuringWait.load() - before, 50);
-    EXPECT_LT(after - before, 50) << "the clock ran on while the window was inactive";
+    // A slow machine may spend a while outside the wait; only that time may reach the clock.
+    const auto outside =
+        std::chrono::duration_cast<std::chrono::milliseconds>((end - start) - waited).count() + 1;
+    EXPECT_LE(clockDuringWait.load() - before, outside + 20);
+    EXPECT_LE(after - before, outside + 20) << "the clock ran on while the window was inactive";
     SDL_Delay(30);
     EXPECT_GE(GetMillisecondClock(0) - after, 25) << "the clock runs again once the window is back";
 }
