@@ -153,8 +153,7 @@ TEST_F(WindowTest, ClockStandsStillWhileWaitingForTheWindow) {
     const auto waited = waitEnd - waitStart;
     ASSERT_GE(waited, std::chrono::milliseconds(350));
     // A slow machine may spend a while outside the wait; only that time may reach the clock.
-    const auto outside =
-        std::chrono::duration_cast<std::chrono::milliseconds>((end - start) - waited).count() + 1;
+    const auto outside = std::chrono::duration_cast<std::chrono::milliseconds>((end - start) - waited).count() + 1;
     EXPECT_LE(clockDuringWait.load() - before, outside + 20);
     EXPECT_LE(after - before, outside + 20) << "the clock ran on while the window was inactive";
     SDL_Delay(30);
