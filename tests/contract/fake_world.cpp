@@ -38,6 +38,8 @@ std::string PutStillPicture(const std::string& relative) {
     return Root() + "/" + relative;
 }
 
+std::string PutSound(const std::string& relative) { return PutFile(relative, "RIFF"); }
+
 bool Saved(const std::string& path) {
     for (const std::string& saved : fake::SavedScreenshots()) {
         if (saved == path) return true;

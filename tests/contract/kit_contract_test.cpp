@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -128,6 +129,7 @@ void ExpectInvalid(int h) {
     EXPECT_EQ(StartSoundPlayback(h, 1, 1), -1) << h;
     EXPECT_EQ(SetSoundSamplePosition(0, h), -1) << h;
     EXPECT_EQ(StopSoundPlayback(h), -1) << h;
+    EXPECT_EQ(SetSoundStartTime(0.0, h), -1) << h;
 }
 
 TEST_F(Contract, InvalidHandlesAnswerMinusOne) {
@@ -161,6 +163,24 @@ TEST_F(Contract, InvalidTextFileAnswersMinusOne) {
         EXPECT_NE(IsTextFileAtEnd(bad), 0) << bad;
         EXPECT_EQ(CloseTextFile(bad), -1) << bad;
     }
+}
+
+// ---- Timed sound starts before start-up -------------------------------------------------------
+
+// The program loads its sounds once the kit is up, but nothing ties a due time to the window:
+// it is taken, cancelled and refused as it is later.
+TEST_F(Contract, TimedStartIsTakenBeforeStartUp) {
+    EXPECT_EQ(CancelPendingSoundStarts(), 0);  // nothing loaded, nothing pending
+    const SoundHandle sound = LoadSoundFile(world::PutSound("clap.wav").c_str(), 3, -1);
+    ASSERT_NE(sound, -1);
+    for (double ms : {0.0, 250.0, -1.0, -1e9, 4e9}) EXPECT_EQ(SetSoundStartTime(ms, sound), 0) << ms;
+    EXPECT_EQ(SetSoundStartTime(std::nan(""), sound), -1);
+    EXPECT_EQ(CancelPendingSoundStarts(), 0);
+    EXPECT_EQ(CancelPendingSoundStarts(), 0);
+    EXPECT_EQ(SetSoundStartTime(100.0, sound), 0);  // the handle outlives a cancel
+    EXPECT_EQ(ReleaseHandle(sound, 0), 0);
+    ExpectInvalid(sound);
+    EXPECT_EQ(CancelPendingSoundStarts(), 0);
 }
 
 // ---- Movie queries on a still picture ----------------------------------------------------

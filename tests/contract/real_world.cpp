@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -53,6 +54,29 @@ bool PutReadOnlyFile(const std::string& relative, const std::string& bytes) {
 
 std::string PutStillPicture(const std::string& relative) {
     return PutFile(relative, fixtures::Png(fixtures::Sample()));
+}
+
+std::string PutSound(const std::string& relative) {
+    // A tenth of a second of silence: 16-bit mono RIFF WAVE at 44,100 frames a second.
+    constexpr std::uint32_t kFrames = 4410;
+    std::string wav;
+    auto put = [&wav](std::uint32_t v, int bytes) {
+        for (int i = 0; i < bytes; ++i) wav += static_cast<char>((v >> (8 * i)) & 0xFF);
+    };
+    wav += "RIFF";
+    put(36 + 2 * kFrames, 4);
+    wav += "WAVEfmt ";
+    put(16, 4);
+    put(1, 2);  // integer PCM
+    put(1, 2);  // mono
+    put(44100, 4);
+    put(2 * 44100, 4);
+    put(2, 2);
+    put(16, 2);
+    wav += "data";
+    put(2 * kFrames, 4);
+    wav.append(2 * kFrames, '\0');
+    return PutFile(relative, wav);
 }
 
 bool Saved(const std::string& path) {

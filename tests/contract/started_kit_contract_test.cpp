@@ -3,6 +3,7 @@
 // the fake kit and the real kit alike, headless.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <string>
 
@@ -154,6 +155,65 @@ TEST_F(StartedKitWithFont, MeasuresCharactersAndTheWholeTextForANegativeCount) {
     EXPECT_GT(MeasureTextWidth(accented, 2, font_, 0), MeasureTextWidth(accented, 1, font_, 0));
     EXPECT_EQ(MeasureTextWidth(nullptr, -1, font_, 0), -1);
     EXPECT_EQ(MeasureTextWidth("abc", -1, 4711, 0), -1);
+}
+
+// ---- Timed sound starts -------------------------------------------------------------------------
+
+class StartedKitWithSound : public StartedKit {
+protected:
+    void SetUp() override {
+        StartedKit::SetUp();
+        sound_ = LoadSoundFile(world::PutSound("clap.wav").c_str(), 3, -1);
+        ASSERT_NE(sound_, -1);
+    }
+    SoundHandle sound_ = -1;
+};
+
+struct DueCase {
+    const char* name;
+    double fromNow;  // milliseconds after the clock's reading
+    bool fromZero;   // fromNow is the whole time, not added to the clock
+    int result;
+};
+
+// Any time on the clock is taken: one that has passed plays at once, one far off waits; only a
+// time that is no number is refused. Each taken time is followed by the start it times.
+TEST_F(StartedKitWithSound, TimedStartTakesAnyTimeButNoNumber) {
+    const double now = GetMillisecondClock(0);
+    const DueCase cases[] = {{"now", 0.0, false, 0},
+                             {"soon", 500.0, false, 0},
+                             {"passed", -500.0, false, 0},
+                             {"a turn of the clock on", 2147483648.0 + 20.0, false, 0},
+                             {"just below zero", -1.0, true, 0},
+                             {"far below zero", -1e12, true, 0},
+                             {"no number", std::nan(""), true, -1}};
+    for (const DueCase& c : cases) {
+        const double ms = c.fromZero ? c.fromNow : now + c.fromNow;
+        EXPECT_EQ(SetSoundStartTime(ms, sound_), c.result) << c.name;
+        EXPECT_EQ(StartSoundPlayback(sound_, 1, 1), 0) << c.name;
+    }
+    EXPECT_EQ(CancelPendingSoundStarts(), 0);
+    EXPECT_EQ(StopSoundPlayback(sound_), 0);
+}
+
+TEST_F(StartedKitWithSound, CancelledStartLeavesTheSoundUsable) {
+    const double now = GetMillisecondClock(0);
+    EXPECT_EQ(SetSoundStartTime(now + 60000.0, sound_), 0);
+    EXPECT_EQ(StartSoundPlayback(sound_, 1, 1), 0);
+    EXPECT_EQ(CancelPendingSoundStarts(), 0);
+    EXPECT_EQ(CancelPendingSoundStarts(), 0);  // nothing left to drop
+    EXPECT_EQ(SetSoundStartTime(now, sound_), 0);
+    EXPECT_EQ(StartSoundPlayback(sound_, 1, 0), 0);
+    EXPECT_EQ(StopSoundPlayback(sound_), 0);
+    EXPECT_EQ(ReleaseHandle(sound_, 0), 0);
+    EXPECT_EQ(SetSoundStartTime(now, sound_), -1);
+    EXPECT_EQ(StartSoundPlayback(sound_, 1, 1), -1);
+    EXPECT_EQ(CancelPendingSoundStarts(), 0);
+}
+
+TEST_F(StartedKitWithSound, TimedStartRefusesWhatIsNoSound) {
+    EXPECT_EQ(ReleaseHandle(sound_, 0), 0);
+    for (int bad : {sound_, -1, 0, 4711}) EXPECT_EQ(SetSoundStartTime(0.0, bad), -1) << bad;
 }
 
 // ---- Keyboard and screenshots ---------------------------------------------------------------

@@ -17,6 +17,8 @@ std::string PutFolder(const std::string& relative);
 bool PutReadOnlyFile(const std::string& relative, const std::string& bytes);
 // A small picture that LoadImageFile opens as a still picture.
 std::string PutStillPicture(const std::string& relative);
+// A short sound that LoadSoundFile opens.
+std::string PutSound(const std::string& relative);
 
 // Whether a screenshot was saved at `path`.
 bool Saved(const std::string& path);
