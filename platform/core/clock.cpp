@@ -4,38 +4,37 @@
 #include <mutex>
 
 #include "platform/core/clock.h"
+#include "platform/core/core_state.h"
 #include "platform/core/test_switches.h"
 #include "platform/kit.h"
 
 namespace kit {
 namespace {
-using Clock = std::chrono::steady_clock;
+using Clock = KitClock::Clock;
 const auto kitStart = Clock::now();
-std::atomic<long long> presentedFrames{0};  // written by the frame loop, read by movie threads
-std::mutex stopMutex;                       // movie threads read the clock too
-Clock::duration stoodStill{};               // time spent stopped, left out of the clock
-bool stopped = false;
-Clock::time_point stoppedAt;
+KitClock& State() { return GetCoreState().clock; }
 }  // namespace
 
-void CountPresentedFrame() { presentedFrames.fetch_add(1, std::memory_order_relaxed); }
+void CountPresentedFrame() { State().presentedFrames.fetch_add(1, std::memory_order_relaxed); }
 
 void StopClock() {
-    std::lock_guard<std::mutex> lock(stopMutex);
-    if (stopped) return;
-    stopped = true;
-    stoppedAt = Clock::now();
+    KitClock& c = State();
+    std::lock_guard<std::mutex> lock(c.mutex);
+    if (c.stopped) return;
+    c.stopped = true;
+    c.stoppedAt = Clock::now();
 }
 
 std::int64_t ClockMsToMonotonicNs(double clockMs) {
     const auto now = Clock::now();
+    KitClock& c = State();
     double nowMs;
     if (GetTestSwitches().frameMs > 0) {
-        nowMs = double(presentedFrames * GetTestSwitches().frameMs);
+        nowMs = double(c.presentedFrames * GetTestSwitches().frameMs);
     } else {
-        std::lock_guard<std::mutex> lock(stopMutex);
-        const auto at = stopped ? stoppedAt : now;
-        nowMs = std::chrono::duration<double, std::milli>(at - kitStart - stoodStill).count();
+        std::lock_guard<std::mutex> lock(c.mutex);
+        const auto at = c.stopped ? c.stoppedAt : now;
+        nowMs = std::chrono::duration<double, std::milli>(at - kitStart - c.stoodStill).count();
     }
     // Both on the clock's 31-bit circle: the distance is the shorter way round.
     constexpr double kTurn = 2147483648.0;
@@ -47,21 +46,23 @@ std::int64_t ClockMsToMonotonicNs(double clockMs) {
 }
 
 void RestartClock() {
-    std::lock_guard<std::mutex> lock(stopMutex);
-    if (!stopped) return;
-    stopped = false;
-    stoodStill += Clock::now() - stoppedAt;
+    KitClock& c = State();
+    std::lock_guard<std::mutex> lock(c.mutex);
+    if (!c.stopped) return;
+    c.stopped = false;
+    c.stoodStill += Clock::now() - c.stoppedAt;
 }
 }  // namespace kit
 
 int GetMillisecondClock(int) {
+    kit::KitClock& c = kit::State();
     long long ms;
     if (kit::GetTestSwitches().frameMs > 0) {
-        ms = kit::presentedFrames.load(std::memory_order_relaxed) * kit::GetTestSwitches().frameMs;
+        ms = c.presentedFrames.load(std::memory_order_relaxed) * kit::GetTestSwitches().frameMs;
     } else {
-        std::lock_guard<std::mutex> lock(kit::stopMutex);
-        const auto now = kit::stopped ? kit::stoppedAt : kit::Clock::now();
-        ms = std::chrono::duration_cast<std::chrono::milliseconds>(now - kit::kitStart - kit::stoodStill).count();
+        std::lock_guard<std::mutex> lock(c.mutex);
+        const auto now = c.stopped ? c.stoppedAt : kit::Clock::now();
+        ms = std::chrono::duration_cast<std::chrono::milliseconds>(now - kit::kitStart - c.stoodStill).count();
     }
     return static_cast<int>(ms & 0x7FFFFFFF);
 }

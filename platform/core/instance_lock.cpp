@@ -7,12 +7,11 @@
 #include <cctype>
 #include <cstdlib>
 
+#include "platform/core/core_state.h"
 #include "platform/core/kit_state.h"
 
 namespace kit {
 namespace {
-int lockFd = -1;
-
 std::string LockPath(const std::string& className) {
     const char* dir = std::getenv("XDG_RUNTIME_DIR");
     std::string base = (dir != nullptr && *dir != '\0') ? dir : "/tmp";
@@ -23,6 +22,7 @@ std::string LockPath(const std::string& className) {
 }  // namespace
 
 bool AcquireInstanceLock(const std::string& className) {
+    int& lockFd = GetCoreState().instanceLockFd;
     if (lockFd >= 0) return true;
     std::string path = LockPath(className);
     int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
@@ -41,6 +41,7 @@ bool AcquireInstanceLock(const std::string& className) {
 }
 
 void ReleaseInstanceLock() {
+    int& lockFd = GetCoreState().instanceLockFd;
     if (lockFd >= 0) close(lockFd);
     lockFd = -1;
 }

@@ -5,79 +5,80 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/core_state.h"
 #include "platform/core/kit_state.h"
 #include "platform/core/log_lines.h"
 #include "platform/kit.h"
 
 namespace kit {
 namespace {
-std::mutex logMutex;
-std::FILE* logFile = nullptr;
-bool logOpenTried = false;
-bool logFileAllowed = false;
-std::vector<std::string> beforeStart;  // lines for the file logged before it could be opened
-std::deque<std::string> recent;
 constexpr std::size_t kRecentLines = 1000;
+KitLog& State() { return GetCoreState().log; }
 }  // namespace
 
 void Log(const char* format, ...) {
+    KitLog& l = State();
     char line[1024];
     va_list args;
     va_start(args, format);
     std::vsnprintf(line, sizeof line, format, args);
     va_end(args);
 
-    std::lock_guard<std::mutex> lock(logMutex);
+    std::lock_guard<std::mutex> lock(l.mutex);
     // A user starting the program from a terminal sees why it did not come up.
     std::fprintf(stderr, "%s\n", line);
-    recent.emplace_back(line);
-    if (recent.size() > kRecentLines) recent.pop_front();
+    l.recent.emplace_back(line);
+    if (l.recent.size() > kRecentLines) l.recent.pop_front();
     if (!GetSettings().logFile) return;
-    if (!logFileAllowed) {
-        if (beforeStart.size() < kRecentLines) beforeStart.emplace_back(line);
+    if (!l.fileAllowed) {
+        if (l.beforeStart.size() < kRecentLines) l.beforeStart.emplace_back(line);
         return;
     }
-    if (logFile == nullptr && !logOpenTried) {
-        logOpenTried = true;
-        logFile = std::fopen("Log.txt", "w");
+    if (l.file == nullptr && !l.openTried) {
+        l.openTried = true;
+        l.file = std::fopen("Log.txt", "w");
     }
-    if (logFile != nullptr) {
-        std::fprintf(logFile, "%s\n", line);
-        std::fflush(logFile);
+    if (l.file != nullptr) {
+        std::fprintf(l.file, "%s\n", line);
+        std::fflush(l.file);
     }
 }
 
 std::vector<std::string> RecentLogLines() {
-    std::lock_guard<std::mutex> lock(logMutex);
-    return {recent.begin(), recent.end()};
+    KitLog& l = State();
+    std::lock_guard<std::mutex> lock(l.mutex);
+    return {l.recent.begin(), l.recent.end()};
 }
 
 void ClearRecentLogLines() {
-    std::lock_guard<std::mutex> lock(logMutex);
-    recent.clear();
+    KitLog& l = State();
+    std::lock_guard<std::mutex> lock(l.mutex);
+    l.recent.clear();
 }
 
 void StartLogFile() {
-    std::lock_guard<std::mutex> lock(logMutex);
-    logFileAllowed = true;
-    if (GetSettings().logFile && !beforeStart.empty() && logFile == nullptr && !logOpenTried) {
-        logOpenTried = true;
-        logFile = std::fopen("Log.txt", "w");
+    KitLog& l = State();
+    std::lock_guard<std::mutex> lock(l.mutex);
+    l.fileAllowed = true;
+    if (GetSettings().logFile && !l.beforeStart.empty() && l.file == nullptr && !l.openTried) {
+        l.openTried = true;
+        l.file = std::fopen("Log.txt", "w");
     }
-    if (logFile != nullptr) {
-        for (const std::string& line : beforeStart) std::fprintf(logFile, "%s\n", line.c_str());
-        std::fflush(logFile);
+    if (l.file != nullptr) {
+        for (const std::string& line : l.beforeStart) std::fprintf(l.file, "%s\n", line.c_str());
+        std::fflush(l.file);
     }
-    beforeStart.clear();
+    l.beforeStart.clear();
 }
 
 void CloseLog() {
-    std::lock_guard<std::mutex> lock(logMutex);
-    if (logFile != nullptr) std::fclose(logFile);
-    logFile = nullptr;
-    logOpenTried = false;
-    logFileAllowed = false;
-    beforeStart.clear();
+    KitLog& l = State();
+    std::lock_guard<std::mutex> lock(l.mutex);
+    if (l.file != nullptr) std::fclose(l.file);
+    l.file = nullptr;
+    l.openTried = false;
+    l.fileAllowed = false;
+    l.beforeStart.clear();
 }
 
 }  // namespace kit

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/core/clock.h"
+#include "platform/core/core_state.h"
 #include "platform/core/instance_lock.h"
 #include "platform/core/kit_state.h"
 #include "platform/core/log_lines.h"
@@ -17,54 +18,59 @@
 
 namespace kit {
 namespace {
-bool up = false;
-bool quit = false;
-bool active = true;
-int pumps = 0;
+CoreState& Core() { return GetCoreState(); }
 }  // namespace
 
-Settings& GetSettings() {
-    static Settings settings;
-    return settings;
+CoreState& GetCoreState() {
+    static CoreState* state = new CoreState;
+    return *state;
 }
 
-Video& GetVideo() {
-    static Video video;
-    return video;
+void ResetCoreState() {
+    CoreState& c = Core();
+    c.up = false;
+    c.quit = false;
+    c.active = true;
+    c.pumps = 0;
+    c.windowGone = false;
+    c.watchedWindow = 0;
 }
 
-bool IsUp() { return up; }
-bool QuitRequested() { return quit; }
+Settings& GetSettings() { return Core().settings; }
+Video& GetVideo() { return Core().video; }
+
+bool IsUp() { return Core().up; }
+bool QuitRequested() { return Core().quit; }
 
 void PollEvents() {
     SDL_Event event;
     bool exposed = false;
     while (SDL_PollEvent(&event)) {
         if (event.type == SDL_QUIT) {
-            quit = true;
+            Core().quit = true;
         } else if (event.type == SDL_WINDOWEVENT) {
-            if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) active = false;
-            if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) active = true;
-            if (event.window.event == SDL_WINDOWEVENT_CLOSE) quit = true;
+            if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) Core().active = false;
+            if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) Core().active = true;
+            if (event.window.event == SDL_WINDOWEVENT_CLOSE) Core().quit = true;
             if (event.window.event == SDL_WINDOWEVENT_EXPOSED) exposed = true;
         }
     }
-    if (WindowGone() && !quit) {
+    if (WindowGone() && !Core().quit) {
         Log("The window was destroyed from outside; ending as for a close");
-        quit = true;
+        Core().quit = true;
     }
     // An inactive window draws no frames, so whatever was dragged across it would stay there.
-    if (exposed && up) ShowVisibleBuffer();
+    if (exposed && Core().up) ShowVisibleBuffer();
 }
 
 void WaitWhileInactive() {
     // The active flag follows the events read once per frame by the message pump; polling here
     // would cost a round of event reading on every draw call.
-    if (!up || GetSettings().runWhileInactive || active || quit) return;
+    if (!Core().up || GetSettings().runWhileInactive || Core().active || Core().quit) return;
     StopClock();
     AudioSetPaused(true);
     MoviesSetPaused(true);
-    while (!active && !quit) {
+    while (!Core().active && !Core().quit) {
         SDL_WaitEventTimeout(nullptr, 100);
         PollEvents();
     }
@@ -99,7 +105,13 @@ void TearDown() {
     v = Video{};
     SDL_Quit();
     ReleaseInstanceLock();
-    up = false;
+    // What is left of this run goes too: a next start-up begins as the first one did.
+    ResetMovieState();
+    ResetSoundState();
+    ResetFontState();
+    ResetTextState();
+    ResetFilesState();
+    ResetCoreState();
 }
 
 // SDL falls back to a driver that shows nothing when there is no display; that is fine only
@@ -179,7 +191,7 @@ int SetRunWhileInactive(int enabled) {
 int ChangeWindowMode(int windowed) {
     kit::Settings& s = GetSettings();
     s.windowed = windowed != 0;
-    if (kit::up) {
+    if (kit::Core().up) {
         kit::Video& v = GetVideo();
         if (s.windowed) {
             SDL_SetWindowFullscreen(v.window, 0);
@@ -191,7 +203,7 @@ int ChangeWindowMode(int windowed) {
 }
 int SetWindowTitle(const char* title) {
     GetSettings().title = title ? title : "";
-    if (kit::up) SDL_SetWindowTitle(GetVideo().window, GetSettings().title.c_str());
+    if (kit::Core().up) SDL_SetWindowTitle(GetVideo().window, GetSettings().title.c_str());
     return 0;
 }
 int ConfigureDisplayMode(int width, int height, int colorBits, int refreshRate) {
@@ -206,7 +218,7 @@ int ConfigureDisplayMode(int width, int height, int colorBits, int refreshRate) 
 }
 int SetPresentVSync(int enabled) {
     GetSettings().vsync = enabled != 0;
-    if (kit::up) SDL_RenderSetVSync(GetVideo().renderer, enabled ? 1 : 0);
+    if (kit::Core().up) SDL_RenderSetVSync(GetVideo().renderer, enabled ? 1 : 0);
     return 0;
 }
 int SetColorKeyOnLoad(int enabled) {
@@ -223,7 +235,7 @@ int SetWindowClassName(const char* name) {
 }
 
 int InitializePlatform() {
-    if (kit::up) return 0;
+    if (kit::Core().up) return 0;
     kit::Settings& s = GetSettings();
     if (!s.allowSecondInstance && !kit::AcquireInstanceLock(s.className.empty() ? "kit" : s.className)) {
         return -1;
@@ -286,10 +298,10 @@ int InitializePlatform() {
     v.software = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
     kit::Log("Video driver %s, renderer %s, window %dx%d%s, vsync %s", SDL_GetCurrentVideoDriver(), info.name, w, h,
              s.windowed ? "" : " full screen", s.vsync ? "on" : "off");
-    kit::up = true;
-    kit::quit = false;
-    kit::active = true;
-    kit::pumps = 0;
+    kit::Core().up = true;
+    kit::Core().quit = false;
+    kit::Core().active = true;
+    kit::Core().pumps = 0;
     kit::AudioStart();
     return 0;
 }
@@ -319,16 +331,16 @@ int QueryDisplaySize(int windowed, int* width, int* height) {
 }
 
 int PumpWindowMessages() {
-    if (!kit::up) return -1;
+    if (!kit::Core().up) return -1;
     kit::PollEvents();
-    ++kit::pumps;
+    ++kit::Core().pumps;
     int maxFrames = kit::GetTestSwitches().maxFrames;
-    if (maxFrames > 0 && kit::pumps >= maxFrames) kit::quit = true;
-    return kit::quit ? 1 : 0;
+    if (maxFrames > 0 && kit::Core().pumps >= maxFrames) kit::Core().quit = true;
+    return kit::Core().quit ? 1 : 0;
 }
 
 int ShutdownPlatform() {
-    if (!kit::up) return -1;
+    if (!kit::Core().up) return -1;
     kit::TearDown();
     kit::Log("Kit shut down");
     kit::CloseLog();

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/subsystems.h"
 #include "platform/files/name_order.h"
 #include "platform/files/path.h"
 #include "platform/kit.h"
@@ -21,11 +22,18 @@ struct Search {
     std::size_t next = 0;
 };
 
-std::map<std::intptr_t, Search>& Searches() {
-    static std::map<std::intptr_t, Search> searches;
-    return searches;
+// The file side's state: the searches open. They may be made before start-up.
+struct FilesState {
+    std::map<std::intptr_t, Search> searches;
+    std::intptr_t nextSearch = 1;  // kept by a shut-down: a handle from before never reads a later search
+};
+
+FilesState& Files() {
+    static FilesState state;
+    return state;
 }
-std::intptr_t nextSearch = 1;
+
+std::map<std::intptr_t, Search>& Searches() { return Files().searches; }
 
 unsigned AttributesOf(const std::string& path, FindData& data) {
     struct stat link;
@@ -49,6 +57,10 @@ unsigned AttributesOf(const std::string& path, FindData& data) {
 void Fill(FindData* out, const FindData& entry) { std::memcpy(out, &entry, sizeof entry); }
 
 }  // namespace
+
+namespace kit {
+void ResetFilesState() { Searches().clear(); }
+}  // namespace kit
 
 std::intptr_t _findfirst(const char* pattern, FindData* data) {
     if (pattern == nullptr || data == nullptr) return -1;
@@ -82,7 +94,7 @@ std::intptr_t _findfirst(const char* pattern, FindData* data) {
               [](const FindData& a, const FindData& b) { return kit::ListsBefore(a.name, b.name); });
     Fill(data, search.entries[0]);
     search.next = 1;
-    std::intptr_t handle = nextSearch++;
+    std::intptr_t handle = Files().nextSearch++;
     Searches()[handle] = std::move(search);
     return handle;
 }

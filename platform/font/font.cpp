@@ -8,6 +8,7 @@
 #include "platform/core/kit_state.h"
 #include "platform/core/subsystems.h"
 #include "platform/font/font_face.h"
+#include "platform/font/font_state.h"
 #include "platform/kit.h"
 #include "platform/text/utf8.h"
 
@@ -18,14 +19,20 @@ constexpr int kDefaultSize = 16;
 // Thickness runs 0 to 9 with 6 normal; heavier asks for the bold weight.
 constexpr int kBoldThickness = 7;
 
-HandleTable<Font>& Fonts() {
-    static HandleTable<Font> table(HandleKind::Font);
-    return table;
-}
+HandleTable<Font>& Fonts() { return GetFontState().fonts; }
 
 }  // namespace
 
+FontState& GetFontState() {
+    static FontState state;
+    return state;
+}
+
 void FontsReleaseAll() { Fonts().Clear(); }
+void ResetFontState() {
+    FontsReleaseAll();
+    GetFontState().reportedStandIns.clear();
+}
 int ReleaseFont(int handle) { return Fonts().Remove(handle) ? 0 : -1; }
 
 }  // namespace kit
@@ -41,8 +48,7 @@ FontHandle CreateFontToHandle(const char* face, int size, int thickness, int typ
         kit::Log("Font could not be made: %s, %d pixels", face ? face : "(default)", pixels);
         return -1;
     }
-    static std::set<std::string> reported;  // once per face, not once per size
-    if (!standIn.empty() && reported.insert(face).second) {
+    if (!standIn.empty() && kit::GetFontState().reportedStandIns.insert(face).second) {
         kit::Log("Font %s is not installed; using %s", face, standIn.c_str());
     }
     int handle = kit::Fonts().Add(std::move(font));

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include "platform/font/font_state.h"
+
 namespace kit {
 namespace {
 
@@ -11,11 +13,12 @@ constexpr int kPageSize = 512;
 constexpr int kGap = 1;  // keeps neighbouring glyphs out of each other's edges
 
 FT_Library Library() {
-    static FT_Library library = [] {
+    FontState& s = GetFontState();
+    std::call_once(s.freetypeOnce, [&s] {
         FT_Library l = nullptr;
-        return FT_Init_FreeType(&l) == 0 ? l : nullptr;
-    }();
-    return library;
+        s.freetype = FT_Init_FreeType(&l) == 0 ? l : nullptr;
+    });
+    return s.freetype;
 }
 
 void CopyCoverage(const FT_Bitmap& bitmap, Glyph* g) {

@@ -4,14 +4,16 @@
 
 #include <mutex>
 
+#include "platform/font/font_state.h"
 #include "platform/text/utf8.h"
 
 namespace kit {
 namespace {
 
 FcConfig* Config() {
-    static FcConfig* config = FcInitLoadConfigAndFonts();
-    return config;
+    FontState& s = GetFontState();
+    std::call_once(s.fontconfigOnce, [&s] { s.fontconfig = FcInitLoadConfigAndFonts(); });
+    return s.fontconfig;
 }
 
 std::string GetString(FcPattern* p, const char* object, int n = 0) {
@@ -90,10 +92,9 @@ bool FindStandIn(const std::string& name, bool bold, FaceFile* out) {
 
 // The installed faces in order of preference for text the chosen face lacks, per weight.
 FcFontSet* FallbackOrder(bool bold) {
-    static std::mutex mutex;
-    static FcFontSet* sets[2] = {nullptr, nullptr};
-    std::lock_guard<std::mutex> lock(mutex);
-    FcFontSet*& set = sets[bold ? 1 : 0];
+    FontState& s = GetFontState();
+    std::lock_guard<std::mutex> lock(s.fallbackMutex);
+    FcFontSet*& set = s.fallbackOrder[bold ? 1 : 0];
     if (set == nullptr) {
         FcPattern* p = FcPatternCreate();
         FcPatternAddString(p, FC_FAMILY, reinterpret_cast<const FcChar8*>("sans-serif"));

@@ -10,6 +10,7 @@
 int ReadKeyboardState(char* keys) {
     if (keys == nullptr) return -1;
     kit::WaitWhileInactive();
+    // Kept across a shut-down: a key script counts the reads of the whole process.
     static int reads = 0;
     unsigned char scripted[256];
     if (kit::ScriptedKeys(reads++, scripted)) {

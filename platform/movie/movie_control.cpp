@@ -18,14 +18,16 @@
 namespace kit {
 namespace {
 
-struct Registry {
+// The movie side's state: the players alive, each registered by itself. Decode threads end
+// before their player is unregistered, but a player may outlive static destruction.
+struct MovieState {
     std::mutex mutex;
     std::vector<MoviePlayer*> movies;
 };
 
-Registry& Movies() {
-    static Registry* registry = new Registry;  // movies may outlive static destruction
-    return *registry;
+MovieState& Movies() {
+    static MovieState* state = new MovieState;
+    return *state;
 }
 
 // nullptr with *valid false for an invalid handle, with *valid true for a picture.
@@ -59,6 +61,12 @@ void MoviesReleaseAll() {
         movies = Movies().movies;
     }
     for (MoviePlayer* m : movies) m->Shutdown();
+}
+
+void ResetMovieState() {
+    // Every player has gone with its image by now; one still held elsewhere was shut down.
+    std::lock_guard<std::mutex> lock(Movies().mutex);
+    Movies().movies.clear();
 }
 
 std::unique_ptr<MovieDecoder> OpenMovieDecoder(const std::string& path, std::string& why) {

@@ -84,6 +84,7 @@ bool EncodeJpeg(const std::uint8_t* rgb, int width, int height, int quality, std
 }
 
 bool ReplaceFile(const std::string& path, const std::vector<std::uint8_t>& bytes, std::string* reason) {
+    // Kept across a shut-down: temporary names stay unique for the whole process.
     static std::atomic<unsigned> counter{0};
     // A short name of its own in the same folder: the final name may already be as long as a
     // file name can be, and a rename stays atomic only within one file system.

@@ -12,41 +12,25 @@
 #include "platform/core/kit_state.h"
 #include "platform/core/subsystems.h"
 #include "platform/sound/mixer.h"
+#include "platform/sound/sound_state.h"
 
 namespace kit {
 namespace {
-
-enum class Driver { None, Device, Silent, Manual };
 
 // Small buffers keep the music in step with the picture.
 constexpr int kWantedRate = 48000;
 constexpr int kWantedFrames = 512;
 
-struct Output {
-    std::mutex mutex;
-    Driver driver = Driver::None;
-    SDL_AudioDeviceID device = 0;
-    bool real = false;
-    bool paused = false;
-    std::int64_t pausedAtNs = 0;
-    std::thread silent;
-    std::atomic<bool> silentQuit{false};
-    std::atomic<bool> silentPaused{false};
-    // Read by movie clocks, also from inside the audio callback: never behind the mutex.
-    std::atomic<bool> realPlaying{false};
-};
+using Driver = AudioDriver;
 
-Output& Out() {
-    static Output* out = new Output;
-    return *out;
-}
+AudioOutput& Out() { return GetSoundState().output; }
 
 void SDLCALL Callback(void*, Uint8* stream, int len) {
     GetMixer().Render(reinterpret_cast<float*>(stream), len / int(2 * sizeof(float)));
 }
 
 void SilentLoop() {
-    Output& o = Out();
+    AudioOutput& o = Out();
     std::vector<float> scratch(2 * 1024);
     std::int64_t last = MonotonicNs();
     double carry = 0.0;
@@ -87,7 +71,7 @@ std::int64_t TimedStartLead(int bufferFrames, int rate) {
 }
 
 // Callers hold o.mutex.
-void StartSilent(Output& o) {
+void StartSilent(AudioOutput& o) {
     GetMixer().SetRate(kWantedRate);
     GetMixer().SetLeadNs(TimedStartLead(1024, kWantedRate));
     o.silentQuit = false;
@@ -96,7 +80,7 @@ void StartSilent(Output& o) {
     o.driver = Driver::Silent;
 }
 
-void StopDriver(Output& o) {
+void StopDriver(AudioOutput& o) {
     if (o.driver == Driver::Device) {
         SDL_CloseAudioDevice(o.device);
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
@@ -113,7 +97,7 @@ void StopDriver(Output& o) {
 }  // namespace
 
 void AudioStart() {
-    Output& o = Out();
+    AudioOutput& o = Out();
     std::lock_guard<std::mutex> lock(o.mutex);
     if (o.driver == Driver::Manual || o.driver == Driver::Device) return;
     StopDriver(o);
@@ -151,14 +135,14 @@ void AudioStart() {
 }
 
 void AudioStop() {
-    Output& o = Out();
+    AudioOutput& o = Out();
     std::lock_guard<std::mutex> lock(o.mutex);
     if (o.driver != Driver::Manual) StopDriver(o);
     o.paused = false;
 }
 
 void AudioSetPaused(bool paused) {
-    Output& o = Out();
+    AudioOutput& o = Out();
     std::lock_guard<std::mutex> lock(o.mutex);
     // The clock stands still with the sound: the timeline waits as long.
     if (paused && !o.paused) o.pausedAtNs = MonotonicNs();
@@ -172,7 +156,7 @@ void AudioSetPaused(bool paused) {
 bool AudioDeviceIsReal() { return Out().realPlaying.load(); }
 
 void AudioEnsureRunning() {
-    Output& o = Out();
+    AudioOutput& o = Out();
     std::lock_guard<std::mutex> lock(o.mutex);
     if (o.driver == Driver::None) StartSilent(o);
 }
@@ -182,7 +166,7 @@ void AudioEnsureRunning() {
 namespace kit::sound_test {
 
 void UseManualOutput(int rate, bool likeADevice) {
-    Output& o = Out();
+    AudioOutput& o = Out();
     std::lock_guard<std::mutex> lock(o.mutex);
     if (o.driver != Driver::Manual) StopDriver(o);
     if (rate > 0) {

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "platform/sound/resample.h"
+#include "platform/sound/sound_state.h"
 
 namespace kit {
 
@@ -13,10 +14,7 @@ std::int64_t MonotonicNs() {
         .count();
 }
 
-Mixer& GetMixer() {
-    static Mixer* mixer = new Mixer;
-    return *mixer;
-}
+Mixer& GetMixer() { return GetSoundState().mixer; }
 
 SoundVoices::SoundVoices(std::shared_ptr<const Pcm> pcm, int voices, std::shared_ptr<const Pcm> playable)
     : pcm_(std::move(pcm)),

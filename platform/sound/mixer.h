@@ -132,7 +132,7 @@ private:
     mutable double lastClock_ = 0.0;
 };
 
-// The kit's one mixer (never destroyed: the audio thread may outlive static destruction).
+// The kit's one mixer, part of the sound state (sound_state.h).
 Mixer& GetMixer();
 
 // A monotonic clock in nanoseconds.

@@ -11,6 +11,7 @@
 #include "platform/sound/mixer.h"
 #include "platform/sound/resample.h"
 #include "platform/sound/sound_decode.h"
+#include "platform/sound/sound_state.h"
 #include "platform/sound/sound_test_hooks.h"
 
 namespace kit {
@@ -21,23 +22,27 @@ constexpr int kMaxVoices = 64;
 // The rate at which SetSoundSamplePosition counts.
 constexpr std::int64_t kPositionRate = 44100;
 
-struct SoundEntry {
-    std::shared_ptr<SoundVoices> voices;
-    std::int64_t startFrame = 0;  // where a start that does not restart begins
-    bool timed = false;           // the next start is due at dueMs
-    double dueMs = 0.0;
-};
-
-HandleTable<SoundEntry>& Sounds() {
-    static HandleTable<SoundEntry> table(HandleKind::Sound);
-    return table;
-}
+HandleTable<SoundEntry>& Sounds() { return GetSoundState().sounds; }
 
 }  // namespace
+
+SoundState& GetSoundState() {
+    static SoundState* state = new SoundState;
+    return *state;
+}
 
 void SoundsReleaseAll() {
     Sounds().Clear();
     GetMixer().RemoveAllSounds();
+}
+
+void ResetSoundState() {
+    SoundsReleaseAll();
+    AudioOutput& o = GetSoundState().output;
+    std::lock_guard<std::mutex> lock(o.mutex);
+    o.paused = false;
+    o.pausedAtNs = 0;
+    o.silentPaused = false;
 }
 
 int ReleaseSound(int handle) {

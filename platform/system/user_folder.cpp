@@ -20,8 +20,13 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string sharedFolder;
-std::string userFolder;
+// The system side's state. Kept across a shut-down: the folders are entered before start-up,
+// once, and every relative path of the process resolves against them.
+struct SystemState {
+    std::string sharedFolder;
+    std::string userFolder;
+};
+SystemState folders;
 
 constexpr const char* kName = "sorvik";
 // Not the name of the installed folder: with the program installed in ~/.local, as
@@ -154,9 +159,9 @@ bool SeedMissingFiles(const std::string& from, const std::string& to, std::strin
     return ok;
 }
 
-const std::string& SharedFolder() { return sharedFolder; }
-void SetSharedFolder(const std::string& folder) { sharedFolder = folder; }
-const std::string& UserFolder() { return userFolder; }
+const std::string& SharedFolder() { return folders.sharedFolder; }
+void SetSharedFolder(const std::string& folder) { folders.sharedFolder = folder; }
+const std::string& UserFolder() { return folders.userFolder; }
 
 }  // namespace kit
 
@@ -193,7 +198,7 @@ int EnterUserFolder() {
                  std::strerror(errno));
         return -1;
     }
-    kit::userFolder = plan.userFolder;
+    kit::folders.userFolder = plan.userFolder;
     kit::SetSharedFolder(plan.sharedFolder);
     kit::Log(first ? "Made the folder for your settings, patterns, skins, screenshots and Log.txt: %s"
                    : "Your settings, patterns, skins, screenshots and Log.txt are in %s",

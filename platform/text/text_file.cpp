@@ -12,6 +12,7 @@
 #include <string>
 
 #include "platform/core/kit_state.h"
+#include "platform/core/subsystems.h"
 #include "platform/files/open_file.h"
 #include "platform/files/path.h"
 #include "platform/text/text_decode.h"
@@ -24,11 +25,18 @@ struct TextFile {
     std::size_t position = 0;
 };
 
-std::map<int, TextFile>& Files() {
-    static std::map<int, TextFile> files;
-    return files;
+// The text side's state: the files open for reading. They may be opened before start-up.
+struct TextState {
+    std::map<int, TextFile> files;
+    int nextFile = 1;  // kept by a shut-down: a handle from before never reads a later file
+};
+
+TextState& Text() {
+    static TextState state;
+    return state;
 }
-int nextFile = 1;
+
+std::map<int, TextFile>& Files() { return Text().files; }
 
 TextFile* Find(FileHandle handle) {
     auto it = Files().find(handle);
@@ -72,7 +80,7 @@ ReadResult ReadLimited(const std::string& path, std::string* bytes, std::string*
 }
 
 FileHandle Keep(std::string text) {
-    const int handle = nextFile++;
+    const int handle = Text().nextFile++;
     Files()[handle] = TextFile{std::move(text), 0};
     return handle;
 }
@@ -82,6 +90,8 @@ FileHandle Keep(std::string text) {
 namespace kit {
 
 FileHandle OpenTextBuffer(std::string_view bytes) { return Keep(DecodeToUtf8(bytes)); }
+
+void ResetTextState() { Files().clear(); }
 
 }  // namespace kit
 
