@@ -216,6 +216,23 @@ TEST_F(StartedKitWithSound, TimedStartRefusesWhatIsNoSound) {
     for (int bad : {sound_, -1, 0, 4711}) EXPECT_EQ(SetSoundStartTime(0.0, bad), -1) << bad;
 }
 
+// A live picture or font is no sound: the sound calls refuse its handle and leave it alive.
+TEST_F(StartedKitWithSound, SoundCallsRefuseAPictureOrAFont) {
+    const ImageHandle picture = LoadImageFile(world::PutStillPicture("a.png").c_str(), 0);
+    const FontHandle font = CreateFontToHandle(nullptr, 16, 6, 2, 0, 0, 0, -1);
+    ASSERT_NE(picture, -1);
+    ASSERT_NE(font, -1);
+    for (int other : {picture, font}) {
+        EXPECT_EQ(SetSoundStartTime(0.0, other), -1) << other;
+        EXPECT_EQ(StartSoundPlayback(other, 1, 1), -1) << other;
+        EXPECT_EQ(SetSoundSamplePosition(0, other), -1) << other;
+        EXPECT_EQ(StopSoundPlayback(other), -1) << other;
+    }
+    EXPECT_EQ(DrawImageStretched(0, 0, 8, 8, picture, 0), 0);
+    EXPECT_EQ(ReleaseHandle(picture, 0), 0);
+    EXPECT_EQ(ReleaseHandle(font, 0), 0);
+}
+
 // ---- Keyboard and screenshots ---------------------------------------------------------------
 
 TEST_F(StartedKit, KeyboardReadsNoKeyHeldWhenNoneIs) {

@@ -36,6 +36,7 @@ struct Loaded {
     bool movie = false;
     bool playing = false;
     int position = 0;
+    bool sound = false;  // the real kit's sound calls refuse a picture's or a font's handle
 };
 
 struct TextFile {
@@ -135,6 +136,11 @@ bool Loadable(const char* path) {
 Loaded* Live(int handle) {
     auto it = S().handles.find(handle);
     return (it == S().handles.end() || !it->second.live) ? nullptr : &it->second;
+}
+
+bool LiveSound(int handle) {
+    Loaded* l = Live(handle);
+    return l != nullptr && l->sound;
 }
 
 }  // namespace
@@ -449,23 +455,26 @@ int MeasureTextWidth(const char* text, int characters, FontHandle font, int vert
 // ---- Sound -------------------------------------------------------------------------------
 SoundHandle LoadSoundFile(const char* path, int buffers, int flags) {
     Record("LoadSoundFile", {Quote(path), Num(buffers), Num(flags)});
-    return fake::Loadable(path) ? fake::NewHandle(path) : -1;
+    if (!fake::Loadable(path)) return -1;
+    const int h = fake::NewHandle(path);
+    S().handles[h].sound = true;
+    return h;
 }
 int StartSoundPlayback(SoundHandle h, int mode, int fromStart) {
     Record("StartSoundPlayback", {Num(h), Num(mode), Num(fromStart)});
-    return fake::Live(h) ? 0 : -1;
+    return fake::LiveSound(h) ? 0 : -1;
 }
 int SetSoundSamplePosition(std::int64_t frame, SoundHandle h) {
     Record("SetSoundSamplePosition", {Num(frame), Num(h)});
-    return fake::Live(h) ? 0 : -1;
+    return fake::LiveSound(h) ? 0 : -1;
 }
 int StopSoundPlayback(SoundHandle h) {
     Record("StopSoundPlayback", {Num(h)});
-    return fake::Live(h) ? 0 : -1;
+    return fake::LiveSound(h) ? 0 : -1;
 }
 int SetSoundStartTime(double clockMs, SoundHandle h) {
     Record("SetSoundStartTime", {Dbl(clockMs), Num(h)});
-    return fake::Live(h) && clockMs == clockMs ? 0 : -1;
+    return fake::LiveSound(h) && clockMs == clockMs ? 0 : -1;
 }
 int CancelPendingSoundStarts() {
     Record("CancelPendingSoundStarts", {});
