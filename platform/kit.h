@@ -87,7 +87,7 @@ int SetSoundSamplePosition(std::int64_t frame, SoundHandle sound);
 int StopSoundPlayback(SoundHandle sound);  // stops every voice of the sound
 // The next start of the sound is due when GetMillisecondClock reads `clockMs` (fractions count):
 // it sounds on the output sample that plays then, a fixed lead behind the clock shared by every
-// timed start; a time already past sounds at once.
+// timed start; a time already past sounds at once. A time that is not finite is refused.
 int SetSoundStartTime(double clockMs, SoundHandle sound);
 int CancelPendingSoundStarts();  // timed starts that have not begun to sound are dropped
 

@@ -1,5 +1,6 @@
 // The kit's sound operations: handles over decoded sounds whose voices the mixer plays.
 #include <algorithm>
+#include <cmath>
 
 #include "platform/core/clock.h"
 #include "platform/core/handles.h"
@@ -101,7 +102,8 @@ int StartSoundPlayback(SoundHandle sound, int, int fromStart) {
 int SetSoundStartTime(double clockMs, SoundHandle sound) {
     kit::SoundEntry* e = kit::Sounds().Get(sound);
     if (e == nullptr) return -1;
-    if (!(clockMs == clockMs)) return -1;
+    // No number, or no end, has no place on the clock.
+    if (!std::isfinite(clockMs)) return -1;
     e->timed = true;
     e->dueMs = clockMs;
     return 0;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -174,7 +175,9 @@ TEST_F(Contract, TimedStartIsTakenBeforeStartUp) {
     const SoundHandle sound = LoadSoundFile(world::PutSound("clap.wav").c_str(), 3, -1);
     ASSERT_NE(sound, -1);
     for (double ms : {0.0, 250.0, -1.0, -1e9, 4e9}) EXPECT_EQ(SetSoundStartTime(ms, sound), 0) << ms;
-    EXPECT_EQ(SetSoundStartTime(std::nan(""), sound), -1);
+    for (double ms : {std::nan(""), std::numeric_limits<double>::infinity()}) {
+        EXPECT_EQ(SetSoundStartTime(ms, sound), -1) << ms;
+    }
     EXPECT_EQ(CancelPendingSoundStarts(), 0);
     EXPECT_EQ(CancelPendingSoundStarts(), 0);
     EXPECT_EQ(SetSoundStartTime(100.0, sound), 0);  // the handle outlives a cancel

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <string>
 
 #include "platform/kit.h"
@@ -177,7 +178,7 @@ struct DueCase {
 };
 
 // Any time on the clock is taken: one that has passed plays at once, one far off waits; only a
-// time that is no number is refused. Each taken time is followed by the start it times.
+// time that is no finite number is refused. Each taken time is followed by the start it times.
 TEST_F(StartedKitWithSound, TimedStartTakesAnyTimeButNoNumber) {
     const double now = GetMillisecondClock(0);
     const DueCase cases[] = {{"now", 0.0, false, 0},
@@ -186,7 +187,9 @@ TEST_F(StartedKitWithSound, TimedStartTakesAnyTimeButNoNumber) {
                              {"a turn of the clock on", 2147483648.0 + 20.0, false, 0},
                              {"just below zero", -1.0, true, 0},
                              {"far below zero", -1e12, true, 0},
-                             {"no number", std::nan(""), true, -1}};
+                             {"no number", std::nan(""), true, -1},
+                             {"no end", std::numeric_limits<double>::infinity(), true, -1},
+                             {"no beginning", -std::numeric_limits<double>::infinity(), true, -1}};
     for (const DueCase& c : cases) {
         const double ms = c.fromZero ? c.fromNow : now + c.fromNow;
         EXPECT_EQ(SetSoundStartTime(ms, sound_), c.result) << c.name;

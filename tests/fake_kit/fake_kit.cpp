@@ -4,6 +4,7 @@
 #include <fnmatch.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -474,7 +475,7 @@ int StopSoundPlayback(SoundHandle h) {
 }
 int SetSoundStartTime(double clockMs, SoundHandle h) {
     Record("SetSoundStartTime", {Dbl(clockMs), Num(h)});
-    return fake::LiveSound(h) && clockMs == clockMs ? 0 : -1;
+    return fake::LiveSound(h) && std::isfinite(clockMs) ? 0 : -1;
 }
 int CancelPendingSoundStarts() {
     Record("CancelPendingSoundStarts", {});
