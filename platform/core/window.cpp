@@ -14,6 +14,7 @@
 #include "platform/kit.h"
 #include "platform/render/canvas.h"
 #include "platform/render/direct_blit.h"
+#include "platform/render/texture_write.h"
 
 namespace kit {
 namespace {
@@ -91,7 +92,7 @@ void TearDown() {
     ImagesReleaseAll();
     if (v.backBuffer != nullptr) SDL_DestroyTexture(v.backBuffer);
     if (v.visible != nullptr) SDL_DestroyTexture(v.visible);
-    if (v.scratch != nullptr) SDL_DestroyTexture(v.scratch);
+    DestroyTexture(v.scratch);
     if (v.renderer != nullptr) SDL_DestroyRenderer(v.renderer);
     ReleaseCanvas();
     if (v.window != nullptr) SDL_DestroyWindow(v.window);

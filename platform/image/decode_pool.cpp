@@ -20,7 +20,7 @@
 #include "platform/files/open_file.h"
 #include "platform/image/decoders.h"
 #include "platform/render/canvas.h"
-#include "platform/render/direct_blit.h"
+#include "platform/render/texture_write.h"
 
 namespace kit {
 
@@ -312,8 +312,7 @@ LazyPicture::~LazyPicture() {
 
 void LazyPicture::DropTexture() {
     if (texture_ == nullptr) return;
-    TextureChanging(texture_);
-    SDL_DestroyTexture(texture_);
+    DestroyTexture(texture_);
     texture_ = nullptr;
     textureDenominator_ = 0;
     Pool& pool = Pool::Get();
@@ -388,12 +387,12 @@ SDL_Texture* LazyPicture::Prepare(SDL_Renderer* renderer, int drawW, int drawH) 
     DropTexture();
     SDL_Texture* texture =
         SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, PictureTextureAccess(), pixels.width, pixels.height);
-    if (texture == nullptr || SDL_UpdateTexture(texture, nullptr, pixels.data.get(), pixels.width * 4) != 0) {
+    if (texture == nullptr || FillNewTexture(texture, nullptr, pixels.data.get(), pixels.width * 4) != 0) {
         if (!failureLogged_) {
             Log("Image texture failed: %s (%dx%d: %s)", path_.c_str(), pixels.width, pixels.height, SDL_GetError());
         }
         failureLogged_ = true;
-        if (texture != nullptr) SDL_DestroyTexture(texture);
+        DestroyTexture(texture);
         return nullptr;
     }
     texture_ = texture;

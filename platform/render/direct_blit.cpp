@@ -10,6 +10,7 @@
 #include "platform/render/geometry_blend.h"
 #include "platform/render/pixel_blend.h"
 #include "platform/render/row_bands.h"
+#include "platform/render/texture_write.h"
 
 namespace kit {
 namespace {
@@ -149,22 +150,20 @@ void Keep() {
 
 }  // namespace
 
-void TextureChanging(SDL_Texture* texture) {
+void ForgetKeptLayersOf(SDL_Texture* texture) {
     FlushDirectDraws();
-    ForgetSamplesOf(texture);
     if (reuse.ops.empty()) return;
-    // The texture's memory, which the kept draws may read; unknown memory may be any.
-    void* pixels = nullptr;
-    int pitch = 0;
+    // The texture's memory, which the kept draws may read; unknown memory may be any. A
+    // texture the kit cannot lock (a font's page) never lent its memory to a draw.
     int h = 0;
-    if (texture == nullptr || SDL_QueryTexture(texture, nullptr, nullptr, nullptr, &h) != 0 ||
-        SDL_LockTexture(texture, nullptr, &pixels, &pitch) != 0) {
+    if (texture == nullptr || SDL_QueryTexture(texture, nullptr, nullptr, nullptr, &h) != 0) {
         reuse.ops.clear();
         return;
     }
-    SDL_UnlockTexture(texture);
-    const auto* begin = static_cast<const std::uint32_t*>(pixels);
-    const std::uint32_t* end = begin + static_cast<std::ptrdiff_t>(pitch / 4) * h;
+    TextureReadLock lock(texture, nullptr);
+    if (lock.Pixels() == nullptr) return;
+    const std::uint32_t* begin = lock.Pixels();
+    const std::uint32_t* end = begin + static_cast<std::ptrdiff_t>(lock.Pitch() / 4) * h;
     for (const Op& op : reuse.ops) {
         if (op.source != nullptr && op.source >= begin && op.source < end) {
             reuse.ops.clear();
@@ -227,16 +226,14 @@ bool BlitUnscaled(SDL_Texture* texture, const SDL_Rect& source, const SDL_Rect& 
     if (area.w == 0 || area.h == 0) return true;
     // The picture's pixels from the clipped corner on.
     SDL_Rect from{source.x + (area.x - target.x), source.y + (area.y - target.y), area.w, area.h};
-    void* pixels = nullptr;
-    int sourcePitch = 0;
-    if (SDL_LockTexture(texture, &from, &pixels, &sourcePitch) != 0) return false;
-    SDL_UnlockTexture(texture);
+    TextureReadLock lock(texture, &from);
+    if (lock.Pixels() == nullptr) return false;
     Op op{};
     op.kind = !blend ? Op::Kind::Copy : alpha == 255 ? Op::Kind::Blend : Op::Kind::BlendModulated;
     op.alpha = alpha;
     op.area = area;
-    op.source = static_cast<const std::uint32_t*>(pixels);
-    op.sourcePitch = sourcePitch / 4;
+    op.source = lock.Pixels();
+    op.sourcePitch = lock.Pitch() / 4;
     Append(op);
     return true;
 }

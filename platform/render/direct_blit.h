@@ -23,8 +23,9 @@ bool FillUnblended(const SDL_Rect& area, std::uint32_t argb);
 // trade places, and before a texture a queued draw reads from changes or goes.
 void FlushDirectDraws();
 // Draws what is queued before the pixels of `texture` change or the texture goes: queued
-// draws may read it, and what was kept of draws from it is stale.
-void TextureChanging(SDL_Texture* texture);
+// draws may read it, and what was kept of draws from it is stale. Only the texture changes of
+// render/texture_write.h call it.
+void ForgetKeptLayersOf(SDL_Texture* texture);
 // Forgets what is queued and kept (the canvas is going).
 void DropDirectDraws();
 

@@ -20,6 +20,7 @@
 #include "platform/render/canvas.h"
 #include "platform/render/plain_texture.h"
 #include "platform/render/row_bands.h"
+#include "platform/render/texture_write.h"
 
 namespace kit {
 namespace {
@@ -205,8 +206,8 @@ SDL_Texture* IndexTexture(SDL_Renderer* r, int tw, int th) {
     if (t == nullptr) return nullptr;
     std::vector<std::uint32_t> own(static_cast<std::size_t>(tw) * th);
     for (std::size_t i = 0; i < own.size(); ++i) own[i] = 0xFF000000u | static_cast<std::uint32_t>(i);
-    if (SDL_UpdateTexture(t, nullptr, own.data(), tw * 4) != 0) {
-        SDL_DestroyTexture(t);
+    if (FillNewTexture(t, nullptr, own.data(), tw * 4) != 0) {
+        DestroyTexture(t);
         return nullptr;
     }
     SDL_SetTextureScaleMode(t, SDL_ScaleModeNearest);
@@ -269,12 +270,10 @@ const TexelMap* MapFor(SDL_Renderer* r, SDL_Texture* scratch, int tw, int th, in
 // The texture's pixels sampled through the map into `out`, transparent where nothing is
 // drawn; false when the kit cannot read the texture.
 bool SampleThroughMap(SDL_Texture* texture, const TexelMap& map, std::uint32_t* out) {
-    void* pixels = nullptr;
-    int pitch = 0;
-    if (SDL_LockTexture(texture, nullptr, &pixels, &pitch) != 0) return false;
-    SDL_UnlockTexture(texture);
-    const auto* texels = static_cast<const std::uint32_t*>(pixels);
-    const int rowPixels = pitch / 4;
+    TextureReadLock lock(texture, nullptr);
+    if (lock.Pixels() == nullptr) return false;
+    const std::uint32_t* texels = lock.Pixels();
+    const int rowPixels = lock.Pitch() / 4;
     for (std::size_t i = 0; i < map.texel.size(); ++i) {
         std::uint32_t t = map.texel[i];
         if (t == kUncovered) {
@@ -406,7 +405,7 @@ bool BlendGeometryInSoftware(SDL_Texture* texture, const SDL_Vertex* vertices, i
     if (SDL_RenderReadPixels(r, &onTarget, SDL_PIXELFORMAT_ARGB8888, under.data(), w * 4) != 0) return false;
     BlendRow(sampled.data(), under.data(), under.size(), opacity);
     // The blended area goes back as a plain copy.
-    if (SDL_UpdateTexture(scratch, &area, under.data(), w * 4) != 0) return false;
+    if (UpdateTexturePixels(scratch, &area, under.data(), w * 4) != 0) return false;
     SDL_SetTextureBlendMode(scratch, SDL_BLENDMODE_NONE);
     return SDL_RenderCopy(r, scratch, &area, &onTarget) == 0;
 }
