@@ -73,6 +73,9 @@ TEST_P(TextureWriteTest, TheNewPixelsAreDrawn) {
     const auto& [change, cache] = GetParam();
     StartKit(kWidth, kHeight);
     ASSERT_TRUE(kit::HasCanvas()) << "the caches are the software renderer's";
+    // Textures made and gone before, as in a program that has run a while: the allocator then
+    // hands a new texture the memory of the last one gone, which the destroy case needs.
+    for (int i = 0; i < 8; ++i) kit::DestroyTexture(Make(kWidth, kHeight));
     texture_ = Make(kWidth, kHeight);
     ASSERT_NE(texture_, nullptr);
     std::vector<std::uint32_t> old(static_cast<std::size_t>(kWidth) * kHeight, kOld);
@@ -109,14 +112,27 @@ TEST_P(TextureWriteTest, TheNewPixelsAreDrawn) {
             }
             SDL_Texture* oldTexture = texture_;
             kit::DestroyTexture(texture_);
-            texture_ = Make(kWidth, kHeight);
-            ASSERT_NE(texture_, nullptr);
+            // New textures are made until one takes the dead one's place and memory, as the
+            // allocator mostly does at once; the others are kept until then, so that each try
+            // gets other memory.
+            std::vector<SDL_Texture*> others;
+            texture_ = nullptr;
+            for (int tries = 0; tries < 64 && texture_ == nullptr; ++tries) {
+                SDL_Texture* made = Make(kWidth, kHeight);
+                ASSERT_NE(made, nullptr);
+                kit::TextureReadLock lock(made, nullptr);
+                if (made == oldTexture && lock.Pixels() == oldMemory) {
+                    texture_ = made;
+                } else {
+                    others.push_back(made);
+                }
+            }
+            for (SDL_Texture* t : others) kit::DestroyTexture(t);
+            if (texture_ == nullptr) {
+                GTEST_SKIP() << "the allocator never gave a new texture the dead one's memory";
+            }
             // Filled as new, so that only the destroy's notice can keep the caches right.
             ASSERT_EQ(kit::FillNewTexture(texture_, nullptr, fresh.data(), kWidth * 4), 0);
-            kit::TextureReadLock lock(texture_, nullptr);
-            if (texture_ != oldTexture || lock.Pixels() != oldMemory) {
-                GTEST_SKIP() << "the allocator gave the new texture other memory: no stale address to mistake";
-            }
             break;
         }
     }
