@@ -14,6 +14,7 @@
 #include "platform/kit.h"
 #include "platform/render/canvas.h"
 #include "platform/render/direct_blit.h"
+#include "platform/render/geometry_blend.h"
 #include "platform/render/texture_write.h"
 
 namespace kit {
@@ -95,6 +96,8 @@ void TearDown() {
     DestroyTexture(v.scratch);
     if (v.renderer != nullptr) SDL_DestroyRenderer(v.renderer);
     ReleaseCanvas();
+    ResetDirectBlits();
+    ResetGeometryBlend();
     if (v.window != nullptr) SDL_DestroyWindow(v.window);
     UnwatchWindowGone();
     v = Video{};

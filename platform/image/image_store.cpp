@@ -44,8 +44,19 @@ void Upload(Texture& t, SDL_Renderer* renderer) {
     t.pixels = Pixels{};
 }
 
-// Bytes held by stretched copies; they are a cache, so they are kept small.
-std::size_t stretchedBytes = 0;
+// The image table and what it holds besides its entries; ImagesReleaseAll empties it.
+struct ImageStore {
+    HandleTable<ImageEntry> table{HandleKind::Image};
+    // Bytes held by stretched copies; they are a cache, so they are kept small. The copies go
+    // with the table's entries, and the count with them.
+    std::size_t stretchedBytes = 0;
+};
+
+ImageStore& Store() {
+    static ImageStore store;
+    return store;
+}
+
 constexpr std::size_t kStretchedBudgetBytes = 48u * 1024 * 1024;
 // Stretching a small opaque picture costs about what copying it does.
 constexpr int kStretchedMinPixels = 256 * 256;
@@ -73,11 +84,11 @@ bool Stretch(StretchCache& s, SDL_Texture* from) {
     const bool canvas = HasCanvas();
     const bool made = s.texture == nullptr;
     if (made) {
-        if (stretchedBytes + Bytes(s.width, s.height) > kStretchedBudgetBytes) return false;
+        if (Store().stretchedBytes + Bytes(s.width, s.height) > kStretchedBudgetBytes) return false;
         s.texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888,
                                       canvas ? PictureTextureAccess() : SDL_TEXTUREACCESS_TARGET, s.width, s.height);
         if (s.texture == nullptr) return false;
-        stretchedBytes += Bytes(s.width, s.height);
+        Store().stretchedBytes += Bytes(s.width, s.height);
     }
     if (canvas && s.mode == SDL_ScaleModeNearest && StretchOnCanvas(s, from, made)) return true;
     // The plain stretch: what a blended or translucent draw blends is the stretched picture.
@@ -105,7 +116,7 @@ bool Stretch(StretchCache& s, SDL_Texture* from) {
 void StretchCache::Drop() {
     if (texture == nullptr) return;
     DestroyTexture(texture);
-    stretchedBytes -= Bytes(width, height);
+    Store().stretchedBytes -= Bytes(width, height);
     texture = nullptr;
 }
 
@@ -161,10 +172,7 @@ SDL_Texture* StretchedCopy(int handle, SDL_Texture* texture, const SDL_Rect& sou
     return s.holds ? s.texture : nullptr;
 }
 
-HandleTable<ImageEntry>& Images() {
-    static HandleTable<ImageEntry> table(HandleKind::Image);
-    return table;
-}
+HandleTable<ImageEntry>& Images() { return Store().table; }
 
 std::shared_ptr<Texture> MakeTexture(Pixels pixels, const std::string& path) {
     auto t = std::make_shared<Texture>();
@@ -218,7 +226,11 @@ bool ResolveImage(int handle, int drawW, int drawH, SDL_Texture** texture, SDL_R
     return true;
 }
 
-void ImagesReleaseAll() { Images().Clear(); }
+void ImagesReleaseAll() {
+    Images().Clear();
+    ForgetLoadedPictures();
+    ResetLazyPictures();
+}
 
 int ReleaseImage(int handle) { return Images().Remove(handle) ? 0 : -1; }
 

@@ -28,6 +28,8 @@ void FlushDirectDraws();
 void ForgetKeptLayersOf(SDL_Texture* texture);
 // Forgets what is queued and kept (the canvas is going).
 void DropDirectDraws();
+// Puts everything back as at start, the test switches and counts too (the kit shuts down).
+void ResetDirectBlits();
 
 // For tests: with false, every draw goes through SDL as before; how many draws the kit has
 // queued itself so far; and how many times kept opening layers were laid down again.

@@ -77,29 +77,6 @@ bool SameVertices(const std::vector<SDL_Vertex>& a, const std::vector<SDL_Vertex
 }
 
 constexpr std::size_t kKeptSamples = 4;
-std::vector<Sample> samples;
-std::size_t nextSample = 0;
-
-Sample* FindSample(const Sample& key) {
-    for (Sample& s : samples) {
-        if (s.texture == key.texture && s.mode == key.mode && s.w == key.w && s.h == key.h &&
-            s.indices == key.indices && SameVertices(s.moved, key.moved)) {
-            return &s;
-        }
-    }
-    return nullptr;
-}
-
-Sample* Keep(Sample&& sample) {
-    if (samples.size() < kKeptSamples) {
-        samples.push_back(std::move(sample));
-        return &samples.back();
-    }
-    Sample& slot = samples[nextSample];
-    nextSample = (nextSample + 1) % kKeptSamples;
-    slot = std::move(sample);
-    return &slot;
-}
 
 // Which texel the renderer samples for each pixel depends only on the triangles (moved to the
 // area's corner) and the texture's size, not on its pixels: with nearest sampling, the
@@ -141,9 +118,37 @@ struct MapCache {
     std::vector<std::pair<std::pair<int, int>, SDL_Texture*>> indexTextures;
 };
 
-MapCache& Maps() {
-    static MapCache cache;
-    return cache;
+// Everything the blend keeps between draws, put back to its start by ResetGeometryBlend.
+struct GeometryBlend {
+    std::vector<Sample> samples;
+    std::size_t nextSample = 0;
+    MapCache maps;
+    std::vector<std::uint32_t> under;  // the target's pixels read back when there is no canvas
+};
+
+GeometryBlend state;
+
+MapCache& Maps() { return state.maps; }
+
+Sample* FindSample(const Sample& key) {
+    for (Sample& s : state.samples) {
+        if (s.texture == key.texture && s.mode == key.mode && s.w == key.w && s.h == key.h &&
+            s.indices == key.indices && SameVertices(s.moved, key.moved)) {
+            return &s;
+        }
+    }
+    return nullptr;
+}
+
+Sample* Keep(Sample&& sample) {
+    if (state.samples.size() < kKeptSamples) {
+        state.samples.push_back(std::move(sample));
+        return &state.samples.back();
+    }
+    Sample& slot = state.samples[state.nextSample];
+    state.nextSample = (state.nextSample + 1) % kKeptSamples;
+    slot = std::move(sample);
+    return &slot;
 }
 
 SDL_Texture* IndexTexture(SDL_Renderer* r, int tw, int th) {
@@ -269,8 +274,10 @@ bool CornersFold(const int x[4], const int y[4]) {
 
 void ForgetTexelMaps() { Maps() = MapCache{}; }
 
+void ResetGeometryBlend() { state = GeometryBlend{}; }
+
 void ForgetSamplesOf(SDL_Texture* texture) {
-    for (Sample& s : samples) {
+    for (Sample& s : state.samples) {
         if (texture == nullptr || s.texture == texture) s.texture = nullptr;
     }
 }
@@ -349,7 +356,7 @@ bool BlendGeometryInSoftware(SDL_Texture* texture, const SDL_Vertex* vertices, i
         });
         return true;
     }
-    static std::vector<std::uint32_t> under;
+    std::vector<std::uint32_t>& under = state.under;
     under.resize(sampled.size());
     if (SDL_RenderReadPixels(r, &onTarget, SDL_PIXELFORMAT_ARGB8888, under.data(), w * 4) != 0) return false;
     BlendScaledAlphaRow(sampled.data(), under.data(), under.size(), opacity);
