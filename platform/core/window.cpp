@@ -15,6 +15,8 @@
 #include "platform/kit.h"
 #include "platform/render/canvas.h"
 #include "platform/render/direct_blit.h"
+#include "platform/render/geometry_blend.h"
+#include "platform/render/texture_write.h"
 
 namespace kit {
 namespace {
@@ -97,9 +99,11 @@ void TearDown() {
     ImagesReleaseAll();
     if (v.backBuffer != nullptr) SDL_DestroyTexture(v.backBuffer);
     if (v.visible != nullptr) SDL_DestroyTexture(v.visible);
-    if (v.scratch != nullptr) SDL_DestroyTexture(v.scratch);
+    DestroyTexture(v.scratch);
     if (v.renderer != nullptr) SDL_DestroyRenderer(v.renderer);
     ReleaseCanvas();
+    ResetDirectBlits();
+    ResetGeometryBlend();
     if (v.window != nullptr) SDL_DestroyWindow(v.window);
     UnwatchWindowGone();
     v = Video{};

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "platform/font/font_state.h"
+#include "platform/render/texture_write.h"
 
 namespace kit {
 namespace {
@@ -55,7 +56,7 @@ bool Font::Open(const char* name, int pixelSize, bool bold, bool antialiased, st
 
 Font::~Font() {
     for (PageState& p : pages_) {
-        if (p.texture != nullptr) SDL_DestroyTexture(p.texture);
+        DestroyTexture(p.texture);
     }
     for (LoadedFace& f : faces_) FT_Done_Face(f.face);
 }
@@ -137,7 +138,7 @@ bool Font::Place(Glyph& g, SDL_Renderer* renderer) {
     SDL_Rect rect{page->x, page->y, g.width, g.height};
     std::vector<std::uint32_t> argb(g.coverage.size());
     for (std::size_t i = 0; i < argb.size(); ++i) argb[i] = (std::uint32_t{g.coverage[i]} << 24) | 0xFFFFFFu;
-    if (SDL_UpdateTexture(page->texture, &rect, argb.data(), g.width * 4) != 0) return false;
+    if (UpdateTexturePixels(page->texture, &rect, argb.data(), g.width * 4) != 0) return false;
     page->x += g.width + kGap;
     page->shelf = std::max(page->shelf, g.height);
     g.page = static_cast<int>(pages_.size()) - 1;

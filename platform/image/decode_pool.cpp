@@ -20,7 +20,7 @@
 #include "platform/files/open_file.h"
 #include "platform/image/decoders.h"
 #include "platform/render/canvas.h"
-#include "platform/render/direct_blit.h"
+#include "platform/render/texture_write.h"
 
 namespace kit {
 
@@ -189,25 +189,32 @@ private:
     std::vector<std::thread> workers_;
 };
 
-// Every lazy picture alive, in the order they were loaded (which is most often the order
-// they are drawn in); main thread only.
-std::map<unsigned long long, LazyPicture*>& Alive() {
-    static auto* alive = new std::map<unsigned long long, LazyPicture*>;
-    return *alive;
+// What the lazy pictures share, main thread only; ResetLazyPictures puts it back to its start.
+struct LazyPictures {
+    // Every lazy picture alive, in the order they were loaded (which is most often the order
+    // they are drawn in).
+    std::map<unsigned long long, LazyPicture*> alive;
+    unsigned long long loadCount = 0;
+    unsigned long long currentFrame = 1;
+    // How long the draws of one frame may wait for decodes in all; a negative limit waits for
+    // each. Under the fixed test clock frames are not real time, and what they show must not
+    // depend on how fast a worker was.
+    int waitLimitMs = -2;  // not chosen yet
+    std::chrono::steady_clock::duration waitedThisFrame{};
+};
+
+// Never destroyed, like the pool: pictures released at exit still reach it.
+LazyPictures& Lazy() {
+    static auto* lazy = new LazyPictures;
+    return *lazy;
 }
-unsigned long long loadCount = 0;
 
-unsigned long long currentFrame = 1;
-
-// How long the draws of one frame may wait for decodes in all; a negative limit waits for each.
-// Under the fixed test clock frames are not real time, and what they show must not depend on
-// how fast a worker was.
-int waitLimitMs = -2;  // not chosen yet
-std::chrono::steady_clock::duration waitedThisFrame{};
+std::map<unsigned long long, LazyPicture*>& Alive() { return Lazy().alive; }
 
 int WaitLimitMs() {
-    if (waitLimitMs == -2) waitLimitMs = GetTestSwitches().frameMs > 0 ? -1 : kDecodeWaitPerFrameMs;
-    return waitLimitMs;
+    LazyPictures& l = Lazy();
+    if (l.waitLimitMs == -2) l.waitLimitMs = GetTestSwitches().frameMs > 0 ? -1 : kDecodeWaitPerFrameMs;
+    return l.waitLimitMs;
 }
 
 }  // namespace
@@ -216,7 +223,7 @@ unsigned DecodeWorkerCount() {
     return static_cast<unsigned>(std::clamp(static_cast<int>(UsableProcessors()) - 1, 1, 8));
 }
 
-void SetDecodeWaitLimit(int ms) { waitLimitMs = ms < 0 ? -1 : ms; }
+void SetDecodeWaitLimit(int ms) { Lazy().waitLimitMs = ms < 0 ? -1 : ms; }
 
 // Pictures of the same size that have not been drawn yet are most likely drawn like this one
 // (a page of jackets): they are decoded ahead on the idle workers while the budget allows.
@@ -244,7 +251,7 @@ void EvictImagesOverBudget() {
             // Decoded ahead but never drawn goes first.
             for (auto& [serial, p] : Alive()) {
                 DeferredPicture& job = *p->job_;
-                if (job.state == DeferredPicture::State::Done && p->lastDrawn_ != currentFrame) {
+                if (job.state == DeferredPicture::State::Done && p->lastDrawn_ != Lazy().currentFrame) {
                     pool.bytes -= job.decoded.Bytes();
                     job.decoded = ArgbPixels{};
                     job.state = DeferredPicture::State::Idle;
@@ -254,7 +261,7 @@ void EvictImagesOverBudget() {
         }
         LazyPicture* oldest = nullptr;
         for (auto& [serial, p] : Alive()) {
-            if (p->texture_ != nullptr && p->lastDrawn_ != currentFrame &&
+            if (p->texture_ != nullptr && p->lastDrawn_ != Lazy().currentFrame &&
                 (oldest == nullptr || p->lastDrawn_ < oldest->lastDrawn_)) {
                 oldest = p;
             }
@@ -273,9 +280,9 @@ bool LazyPicture::WaitForDecode(std::unique_lock<std::mutex>& lock, Ready ready)
         return true;
     }
     auto start = std::chrono::steady_clock::now();
-    auto deadline = start + std::chrono::milliseconds(limit) - waitedThisFrame;
+    auto deadline = start + std::chrono::milliseconds(limit) - Lazy().waitedThisFrame;
     bool done = pool.done.wait_until(lock, deadline, ready);
-    waitedThisFrame += std::chrono::steady_clock::now() - start;
+    Lazy().waitedThisFrame += std::chrono::steady_clock::now() - start;
     return done;
 }
 
@@ -289,7 +296,7 @@ LazyPicture::LazyPicture(std::string file, std::string path, int width, int heig
     job_->scalable = scalable;
     job_->width = width;
     job_->height = height;
-    serial_ = ++loadCount;
+    serial_ = ++Lazy().loadCount;
     Alive()[serial_] = this;
 }
 
@@ -312,8 +319,7 @@ LazyPicture::~LazyPicture() {
 
 void LazyPicture::DropTexture() {
     if (texture_ == nullptr) return;
-    TextureChanging(texture_);
-    SDL_DestroyTexture(texture_);
+    DestroyTexture(texture_);
     texture_ = nullptr;
     textureDenominator_ = 0;
     Pool& pool = Pool::Get();
@@ -338,7 +344,7 @@ int LazyPicture::WantedDenominator(int drawW, int drawH) {
 }
 
 SDL_Texture* LazyPicture::Prepare(SDL_Renderer* renderer, int drawW, int drawH) {
-    lastDrawn_ = currentFrame;
+    lastDrawn_ = Lazy().currentFrame;
     int wanted = WantedDenominator(drawW, drawH);
     if (texture_ != nullptr && textureDenominator_ <= wanted) return texture_;
     Pool& pool = Pool::Get();
@@ -388,12 +394,12 @@ SDL_Texture* LazyPicture::Prepare(SDL_Renderer* renderer, int drawW, int drawH) 
     DropTexture();
     SDL_Texture* texture =
         SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, PictureTextureAccess(), pixels.width, pixels.height);
-    if (texture == nullptr || SDL_UpdateTexture(texture, nullptr, pixels.data.get(), pixels.width * 4) != 0) {
+    if (texture == nullptr || FillNewTexture(texture, nullptr, pixels.data.get(), pixels.width * 4) != 0) {
         if (!failureLogged_) {
             Log("Image texture failed: %s (%dx%d: %s)", path_.c_str(), pixels.width, pixels.height, SDL_GetError());
         }
         failureLogged_ = true;
-        if (texture != nullptr) SDL_DestroyTexture(texture);
+        DestroyTexture(texture);
         return nullptr;
     }
     texture_ = texture;
@@ -407,9 +413,19 @@ SDL_Texture* LazyPicture::Prepare(SDL_Renderer* renderer, int drawW, int drawH) 
     return texture_;
 }
 
+void ResetLazyPictures() {
+    LazyPictures& l = Lazy();
+    // Pictures still alive (held past the image table) keep their places and serials.
+    std::map<unsigned long long, LazyPicture*> alive = std::move(l.alive);
+    const unsigned long long loadCount = alive.empty() ? 0 : l.loadCount;
+    l = LazyPictures{};
+    l.alive = std::move(alive);
+    l.loadCount = loadCount;
+}
+
 void ImagesFrameDone() {
-    ++currentFrame;
-    waitedThisFrame = {};
+    ++Lazy().currentFrame;
+    Lazy().waitedThisFrame = {};
 }
 
 void CountPictureBytes(std::ptrdiff_t bytes) {

@@ -66,6 +66,10 @@ private:
 // Counts presented frames: textures drawn in the current frame are never given back.
 void ImagesFrameDone();
 
+// Puts the frame count, the wait limit and what the frame waited back as at start (the kit
+// shuts down).
+void ResetLazyPictures();
+
 // A frame is never held up by decodes for more than this in all: a picture whose decode takes
 // longer is drawn a frame or a few later, and nothing is drawn for it meanwhile.
 constexpr int kDecodeWaitPerFrameMs = 4;

@@ -39,6 +39,12 @@ std::map<FileKey, LoadedPicture>& Loaded() {
     return *loaded;
 }
 
+}  // namespace
+
+void ForgetLoadedPictures() { Loaded().clear(); }
+
+namespace {
+
 FileKey KeyOf(const std::string& path, const struct stat& st) {
     return {path, st.st_dev, st.st_ino, st.st_size, st.st_mtim.tv_sec, st.st_mtim.tv_nsec};
 }

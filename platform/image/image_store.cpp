@@ -5,9 +5,9 @@
 #include "platform/core/kit_state.h"
 #include "platform/core/subsystems.h"
 #include "platform/render/canvas.h"
-#include "platform/render/direct_blit.h"
 #include "platform/render/nearest_stretch.h"
 #include "platform/render/plain_texture.h"
+#include "platform/render/texture_write.h"
 
 namespace kit {
 namespace {
@@ -30,8 +30,8 @@ void Upload(Texture& t, SDL_Renderer* renderer) {
     SDL_Texture* texture =
         SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, PictureTextureAccess(), p.width, p.height);
     if (texture != nullptr) {
-        if (SDL_UpdateTexture(texture, nullptr, p.rgba.data(), p.width * 4) != 0) {
-            SDL_DestroyTexture(texture);
+        if (FillNewTexture(texture, nullptr, p.rgba.data(), p.width * 4) != 0) {
+            DestroyTexture(texture);
             texture = nullptr;
         }
     }
@@ -44,8 +44,19 @@ void Upload(Texture& t, SDL_Renderer* renderer) {
     t.pixels = Pixels{};
 }
 
-// Bytes held by stretched copies; they are a cache, so they are kept small.
-std::size_t stretchedBytes = 0;
+// The image table and what it holds besides its entries; ImagesReleaseAll empties it.
+struct ImageStore {
+    HandleTable<ImageEntry> table{HandleKind::Image};
+    // Bytes held by stretched copies; they are a cache, so they are kept small. The copies go
+    // with the table's entries, and the count with them.
+    std::size_t stretchedBytes = 0;
+};
+
+ImageStore& Store() {
+    static ImageStore store;
+    return store;
+}
+
 constexpr std::size_t kStretchedBudgetBytes = 48u * 1024 * 1024;
 // Stretching a small opaque picture costs about what copying it does.
 constexpr int kStretchedMinPixels = 256 * 256;
@@ -54,20 +65,14 @@ std::size_t Bytes(int width, int height) { return static_cast<std::size_t>(width
 
 // The kit's own nearest-pixel stretch from one picture texture into another, both of which
 // it can lock on the canvas; false when either cannot be locked.
-bool StretchOnCanvas(StretchCache& s, SDL_Texture* from) {
-    void* in = nullptr;
-    int inPitch = 0;
-    if (SDL_LockTexture(from, &s.source, &in, &inPitch) != 0) return false;
-    void* out = nullptr;
-    int outPitch = 0;
-    bool locked = SDL_LockTexture(s.texture, nullptr, &out, &outPitch) == 0;
-    if (locked) {
-        StretchNearest(static_cast<const std::uint32_t*>(in), inPitch / 4, s.source.w, s.source.h,
-                       static_cast<std::uint32_t*>(out), outPitch / 4, s.width, s.height);
-        SDL_UnlockTexture(s.texture);
-    }
-    SDL_UnlockTexture(from);
-    return locked;
+bool StretchOnCanvas(StretchCache& s, SDL_Texture* from, bool made) {
+    TextureReadLock in(from, &s.source);
+    if (in.Pixels() == nullptr) return false;
+    TextureWriteLock out(s.texture, nullptr, made);
+    if (out.Pixels() == nullptr) return false;
+    StretchNearest(in.Pixels(), in.Pitch() / 4, s.source.w, s.source.h, out.Pixels(), out.Pitch() / 4, s.width,
+                   s.height);
+    return true;
 }
 
 // Stretches `from` into the cache's texture, made when missing; false when that fails. With
@@ -77,18 +82,19 @@ bool StretchOnCanvas(StretchCache& s, SDL_Texture* from) {
 bool Stretch(StretchCache& s, SDL_Texture* from) {
     SDL_Renderer* renderer = GetVideo().renderer;
     const bool canvas = HasCanvas();
-    if (s.texture != nullptr) TextureChanging(s.texture);
-    if (s.texture == nullptr) {
-        if (stretchedBytes + Bytes(s.width, s.height) > kStretchedBudgetBytes) return false;
+    const bool made = s.texture == nullptr;
+    if (made) {
+        if (Store().stretchedBytes + Bytes(s.width, s.height) > kStretchedBudgetBytes) return false;
         s.texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888,
                                       canvas ? PictureTextureAccess() : SDL_TEXTUREACCESS_TARGET, s.width, s.height);
         if (s.texture == nullptr) return false;
-        stretchedBytes += Bytes(s.width, s.height);
+        Store().stretchedBytes += Bytes(s.width, s.height);
     }
-    if (canvas && s.mode == SDL_ScaleModeNearest && StretchOnCanvas(s, from)) return true;
+    if (canvas && s.mode == SDL_ScaleModeNearest && StretchOnCanvas(s, from, made)) return true;
     // The plain stretch: what a blended or translucent draw blends is the stretched picture.
     SDL_Rect whole{0, 0, s.width, s.height};
     SDL_Texture* onto = canvas ? ScratchTarget(s.width, s.height) : s.texture;
+    if (!canvas && !made) TextureDrawnInto(s.texture);
     bool done = false;
     {
         PlainTexture plain(from);
@@ -96,13 +102,9 @@ bool Stretch(StretchCache& s, SDL_Texture* from) {
                SDL_RenderCopy(renderer, from, &s.source, &whole) == 0;
     }
     if (done && canvas) {
-        void* pixels = nullptr;
-        int pitch = 0;
-        done = SDL_LockTexture(s.texture, nullptr, &pixels, &pitch) == 0;
-        if (done) {
-            done = SDL_RenderReadPixels(renderer, &whole, SDL_PIXELFORMAT_ARGB8888, pixels, pitch) == 0;
-            SDL_UnlockTexture(s.texture);
-        }
+        TextureWriteLock into(s.texture, nullptr, made);
+        done = into.Pixels() != nullptr &&
+               SDL_RenderReadPixels(renderer, &whole, SDL_PIXELFORMAT_ARGB8888, into.Pixels(), into.Pitch()) == 0;
     }
     BindCurrentTarget();
     if (!done) s.Drop();
@@ -113,17 +115,12 @@ bool Stretch(StretchCache& s, SDL_Texture* from) {
 
 void StretchCache::Drop() {
     if (texture == nullptr) return;
-    TextureChanging(texture);
-    SDL_DestroyTexture(texture);
-    stretchedBytes -= Bytes(width, height);
+    DestroyTexture(texture);
+    Store().stretchedBytes -= Bytes(width, height);
     texture = nullptr;
 }
 
-Texture::~Texture() {
-    if (texture == nullptr) return;
-    TextureChanging(texture);
-    SDL_DestroyTexture(texture);
-}
+Texture::~Texture() { DestroyTexture(texture); }
 
 SDL_Texture* StretchedCopy(int handle, SDL_Texture* texture, const SDL_Rect& source, int width, int height,
                            SDL_ScaleMode mode, bool blended) {
@@ -175,10 +172,7 @@ SDL_Texture* StretchedCopy(int handle, SDL_Texture* texture, const SDL_Rect& sou
     return s.holds ? s.texture : nullptr;
 }
 
-HandleTable<ImageEntry>& Images() {
-    static HandleTable<ImageEntry> table(HandleKind::Image);
-    return table;
-}
+HandleTable<ImageEntry>& Images() { return Store().table; }
 
 std::shared_ptr<Texture> MakeTexture(Pixels pixels, const std::string& path) {
     auto t = std::make_shared<Texture>();
@@ -232,7 +226,11 @@ bool ResolveImage(int handle, int drawW, int drawH, SDL_Texture** texture, SDL_R
     return true;
 }
 
-void ImagesReleaseAll() { Images().Clear(); }
+void ImagesReleaseAll() {
+    Images().Clear();
+    ForgetLoadedPictures();
+    ResetLazyPictures();
+}
 
 int ReleaseImage(int handle) { return Images().Remove(handle) ? 0 : -1; }
 

@@ -64,6 +64,10 @@ HandleTable<ImageEntry>& Images();
 // Wraps decoded pixels for the table; the texture follows on first use.
 std::shared_ptr<Texture> MakeTexture(Pixels pixels, const std::string& path);
 
+// Forgets which files are loaded whole (image_load.cpp); pictures still held are read again
+// when loaded next.
+void ForgetLoadedPictures();
+
 // A picture whose header has been read; it is decoded when first drawn.
 std::shared_ptr<Texture> MakeLazyTexture(std::unique_ptr<LazyPicture> lazy, const std::string& path);
 

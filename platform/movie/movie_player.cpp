@@ -8,7 +8,7 @@
 
 #include "platform/core/kit_state.h"
 #include "platform/image/decode_pool.h"
-#include "platform/render/direct_blit.h"
+#include "platform/render/texture_write.h"
 #include "platform/sound/audio_output.h"
 #include "platform/sound/mixer.h"
 
@@ -58,10 +58,7 @@ void MoviePlayer::Shutdown() {
 }
 
 void MoviePlayer::DropTexture() {
-    if (texture_ != nullptr) {
-        TextureChanging(texture_);
-        SDL_DestroyTexture(texture_);
-    }
+    DestroyTexture(texture_);
     texture_ = nullptr;
     CountPictureBytes(-static_cast<std::ptrdiff_t>(textureBytes_));
     textureBytes_ = 0;
@@ -272,8 +269,7 @@ SDL_Texture* MoviePlayer::FrameTexture(SDL_Renderer* renderer) {
             textureBytes_ = std::size_t(f->width) * std::size_t(f->height) * 4;
             CountPictureBytes(static_cast<std::ptrdiff_t>(textureBytes_));
         }
-        TextureChanging(texture_);
-        SDL_UpdateTexture(texture_, nullptr, f->bgra.data(), FramePitch(f->width));
+        UpdateTexturePixels(texture_, nullptr, f->bgra.data(), FramePitch(f->width));
         uploadedId_ = f->id;
         shownSinceSeek_ = true;
         hasPicture_ = true;

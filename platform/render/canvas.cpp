@@ -10,6 +10,7 @@
 #include "platform/kit.h"
 #include "platform/render/direct_blit.h"
 #include "platform/render/row_bands.h"
+#include "platform/render/texture_write.h"
 
 namespace kit {
 namespace {
@@ -195,7 +196,7 @@ SDL_Texture* ScratchTarget(int w, int h) {
     int th = 0;
     if (v.scratch != nullptr) SDL_QueryTexture(v.scratch, nullptr, nullptr, &tw, &th);
     if (tw >= w && th >= h) return v.scratch;
-    if (v.scratch != nullptr) SDL_DestroyTexture(v.scratch);
+    DestroyTexture(v.scratch);
     v.scratch = SDL_CreateTexture(v.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, std::max(w, tw),
                                   std::max(h, th));
     return v.scratch;

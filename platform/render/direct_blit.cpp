@@ -10,6 +10,7 @@
 #include "platform/render/geometry_blend.h"
 #include "platform/render/pixel_blend.h"
 #include "platform/render/row_bands.h"
+#include "platform/render/texture_write.h"
 
 namespace kit {
 namespace {
@@ -41,10 +42,6 @@ struct Queue {
     std::size_t pixels = 0;
 };
 
-Queue queue;
-bool enabled = true;
-long done = 0;
-
 // Frames often open with the same layers as the frame before (a background or a movie frame
 // shown again, the base picture over it): when the queue starts with a layer that hides the
 // whole target, its result depends on nothing but the queued draws and their pictures, so a
@@ -58,8 +55,16 @@ struct Reuse {
     long hits = 0;
 };
 
-Reuse reuse;
-bool reuseOn = true;
+// Everything the draws keep between calls, put back to its start by ResetDirectBlits.
+struct DirectBlits {
+    Queue queue;
+    bool enabled = true;
+    long done = 0;
+    Reuse reuse;
+    bool reuseOn = true;
+};
+
+DirectBlits state;
 
 // An opaque layer over the whole target: what was drawn under it does not show.
 bool HidesWholeTarget(const Op& op) {
@@ -113,136 +118,137 @@ SDL_Rect Clipped(const SDL_Rect& r) {
 void Append(const Op& op) {
     int pitch = 0;
     std::uint32_t* target = CurrentTargetPixels(&pitch);
-    if (queue.target != target) FlushDirectDraws();
+    if (state.queue.target != target) FlushDirectDraws();
     // What a layer over the whole target hides need not be drawn at all.
-    if (HidesWholeTarget(op) || queue.ops.empty()) {
-        queue.ops.clear();
-        queue.pixels = 0;
-        queue.top = op.area.y;
-        queue.bottom = op.area.y + op.area.h;
+    if (HidesWholeTarget(op) || state.queue.ops.empty()) {
+        state.queue.ops.clear();
+        state.queue.pixels = 0;
+        state.queue.top = op.area.y;
+        state.queue.bottom = op.area.y + op.area.h;
     }
-    queue.target = target;
-    queue.pitch = pitch;
-    queue.top = std::min(queue.top, op.area.y);
-    queue.bottom = std::max(queue.bottom, op.area.y + op.area.h);
-    queue.pixels += static_cast<std::size_t>(op.area.w) * op.area.h;
-    queue.ops.push_back(op);
-    ++done;
+    state.queue.target = target;
+    state.queue.pitch = pitch;
+    state.queue.top = std::min(state.queue.top, op.area.y);
+    state.queue.bottom = std::max(state.queue.bottom, op.area.y + op.area.h);
+    state.queue.pixels += static_cast<std::size_t>(op.area.w) * op.area.h;
+    state.queue.ops.push_back(op);
+    ++state.done;
 }
 
 // Keeps a copy of what the queue has just drawn.
 void Keep() {
     const Video& v = GetVideo();
-    std::size_t count = static_cast<std::size_t>(queue.pitch) * v.height;
-    if (reuse.capacity < count) {
-        std::free(reuse.pixels);
-        reuse.pixels = static_cast<std::uint32_t*>(std::aligned_alloc(64, (count * 4 + 63) / 64 * 64));
-        reuse.capacity = reuse.pixels != nullptr ? count : 0;
-        if (reuse.pixels == nullptr) {
-            reuse.ops.clear();
+    std::size_t count = static_cast<std::size_t>(state.queue.pitch) * v.height;
+    if (state.reuse.capacity < count) {
+        std::free(state.reuse.pixels);
+        state.reuse.pixels = static_cast<std::uint32_t*>(std::aligned_alloc(64, (count * 4 + 63) / 64 * 64));
+        state.reuse.capacity = state.reuse.pixels != nullptr ? count : 0;
+        if (state.reuse.pixels == nullptr) {
+            state.reuse.ops.clear();
             return;
         }
     }
-    CopyRows(reuse.pixels, queue.target, queue.top, queue.bottom, queue.pitch);
-    reuse.ops = queue.ops;
+    CopyRows(state.reuse.pixels, state.queue.target, state.queue.top, state.queue.bottom, state.queue.pitch);
+    state.reuse.ops = state.queue.ops;
 }
 
 }  // namespace
 
-void TextureChanging(SDL_Texture* texture) {
+void ForgetKeptLayersOf(SDL_Texture* texture) {
     FlushDirectDraws();
-    ForgetSamplesOf(texture);
-    if (reuse.ops.empty()) return;
-    // The texture's memory, which the kept draws may read; unknown memory may be any.
-    void* pixels = nullptr;
-    int pitch = 0;
+    if (state.reuse.ops.empty()) return;
+    // The texture's memory, which the kept draws may read; unknown memory may be any. A
+    // texture the kit cannot lock (a font's page) never lent its memory to a draw.
     int h = 0;
-    if (texture == nullptr || SDL_QueryTexture(texture, nullptr, nullptr, nullptr, &h) != 0 ||
-        SDL_LockTexture(texture, nullptr, &pixels, &pitch) != 0) {
-        reuse.ops.clear();
+    if (texture == nullptr || SDL_QueryTexture(texture, nullptr, nullptr, nullptr, &h) != 0) {
+        state.reuse.ops.clear();
         return;
     }
-    SDL_UnlockTexture(texture);
-    const auto* begin = static_cast<const std::uint32_t*>(pixels);
-    const std::uint32_t* end = begin + static_cast<std::ptrdiff_t>(pitch / 4) * h;
-    for (const Op& op : reuse.ops) {
+    TextureReadLock lock(texture, nullptr);
+    if (lock.Pixels() == nullptr) return;
+    const std::uint32_t* begin = lock.Pixels();
+    const std::uint32_t* end = begin + static_cast<std::ptrdiff_t>(lock.Pitch() / 4) * h;
+    for (const Op& op : state.reuse.ops) {
         if (op.source != nullptr && op.source >= begin && op.source < end) {
-            reuse.ops.clear();
+            state.reuse.ops.clear();
             return;
         }
     }
 }
 
-long ReusedLayers() { return reuse.hits; }
-void SetLayerReuse(bool enabled) { reuseOn = enabled; }
+long ReusedLayers() { return state.reuse.hits; }
+void SetLayerReuse(bool enabled) { state.reuseOn = enabled; }
 
 void SetDirectBlits(bool on) {
     FlushDirectDraws();
-    enabled = on;
+    state.enabled = on;
 }
-long DirectBlitsDone() { return done; }
+long DirectBlitsDone() { return state.done; }
 
 void FlushDirectDraws() {
-    if (queue.ops.empty()) return;
-    const bool whole = HidesWholeTarget(queue.ops.front());
-    const int rows = queue.bottom - queue.top;
-    if (whole && reuseOn && !reuse.ops.empty() && reuse.ops == queue.ops) {
-        CopyRows(queue.target, reuse.pixels, queue.top, queue.bottom, queue.pitch);
-        ++reuse.hits;
-        queue.ops.clear();
-        queue.pixels = 0;
+    if (state.queue.ops.empty()) return;
+    const bool whole = HidesWholeTarget(state.queue.ops.front());
+    const int rows = state.queue.bottom - state.queue.top;
+    if (whole && state.reuseOn && !state.reuse.ops.empty() && state.reuse.ops == state.queue.ops) {
+        CopyRows(state.queue.target, state.reuse.pixels, state.queue.top, state.queue.bottom, state.queue.pitch);
+        ++state.reuse.hits;
+        state.queue.ops.clear();
+        state.queue.pixels = 0;
         return;
     }
     auto band = [&](int first, int end) {
-        first += queue.top;
-        end += queue.top;
-        for (const Op& op : queue.ops) {
+        first += state.queue.top;
+        end += state.queue.top;
+        for (const Op& op : state.queue.ops) {
             int from = std::max(first, op.area.y);
             int to = std::min(end, op.area.y + op.area.h);
-            if (from < to) DrawRows(op, queue.target, queue.pitch, from, to);
+            if (from < to) DrawRows(op, state.queue.target, state.queue.pitch, from, to);
         }
     };
-    ForRowBands(rows, rows > 0 ? queue.pixels / static_cast<std::size_t>(rows) : 0, band);
+    ForRowBands(rows, rows > 0 ? state.queue.pixels / static_cast<std::size_t>(rows) : 0, band);
     // Kept once the same layers come a second time, so that layers seen once cost no copy.
-    if (whole && reuseOn && queue.ops.size() > 1 && queue.ops == reuse.seen) Keep();
-    if (whole) reuse.seen = queue.ops;
-    queue.ops.clear();
-    queue.pixels = 0;
+    if (whole && state.reuseOn && state.queue.ops.size() > 1 && state.queue.ops == state.reuse.seen) Keep();
+    if (whole) state.reuse.seen = state.queue.ops;
+    state.queue.ops.clear();
+    state.queue.pixels = 0;
+}
+
+void ResetDirectBlits() {
+    std::free(state.reuse.pixels);
+    state = DirectBlits{};
 }
 
 void DropDirectDraws() {
     ForgetTexelMaps();
-    queue.ops.clear();
-    queue.pixels = 0;
-    queue.target = nullptr;
-    std::free(reuse.pixels);
-    reuse = Reuse{};
+    state.queue.ops.clear();
+    state.queue.pixels = 0;
+    state.queue.target = nullptr;
+    std::free(state.reuse.pixels);
+    state.reuse = Reuse{};
 }
 
 bool BlitUnscaled(SDL_Texture* texture, const SDL_Rect& source, const SDL_Rect& target, bool blend, Uint8 alpha) {
-    if (!enabled || !HasCanvas()) return false;
+    if (!state.enabled || !HasCanvas()) return false;
     int pitch = 0;
     if (CurrentTargetPixels(&pitch) == nullptr) return false;
     SDL_Rect area = Clipped(target);
     if (area.w == 0 || area.h == 0) return true;
     // The picture's pixels from the clipped corner on.
     SDL_Rect from{source.x + (area.x - target.x), source.y + (area.y - target.y), area.w, area.h};
-    void* pixels = nullptr;
-    int sourcePitch = 0;
-    if (SDL_LockTexture(texture, &from, &pixels, &sourcePitch) != 0) return false;
-    SDL_UnlockTexture(texture);
+    TextureReadLock lock(texture, &from);
+    if (lock.Pixels() == nullptr) return false;
     Op op{};
     op.kind = !blend ? Op::Kind::Copy : alpha == 255 ? Op::Kind::Blend : Op::Kind::BlendModulated;
     op.alpha = alpha;
     op.area = area;
-    op.source = static_cast<const std::uint32_t*>(pixels);
-    op.sourcePitch = sourcePitch / 4;
+    op.source = lock.Pixels();
+    op.sourcePitch = lock.Pitch() / 4;
     Append(op);
     return true;
 }
 
 bool FillUnblended(const SDL_Rect& area, std::uint32_t argb) {
-    if (!enabled || !HasCanvas()) return false;
+    if (!state.enabled || !HasCanvas()) return false;
     int pitch = 0;
     if (CurrentTargetPixels(&pitch) == nullptr) return false;
     Op op{};

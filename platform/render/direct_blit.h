@@ -23,10 +23,13 @@ bool FillUnblended(const SDL_Rect& area, std::uint32_t argb);
 // trade places, and before a texture a queued draw reads from changes or goes.
 void FlushDirectDraws();
 // Draws what is queued before the pixels of `texture` change or the texture goes: queued
-// draws may read it, and what was kept of draws from it is stale.
-void TextureChanging(SDL_Texture* texture);
+// draws may read it, and what was kept of draws from it is stale. Only the texture changes of
+// render/texture_write.h call it.
+void ForgetKeptLayersOf(SDL_Texture* texture);
 // Forgets what is queued and kept (the canvas is going).
 void DropDirectDraws();
+// Puts everything back as at start, the test switches and counts too (the kit shuts down).
+void ResetDirectBlits();
 
 // For tests: with false, every draw goes through SDL as before; how many draws the kit has
 // queued itself so far; and how many times kept opening layers were laid down again.

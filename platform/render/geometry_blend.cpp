@@ -12,14 +12,12 @@
 #include <utility>
 #include <vector>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 #include "platform/core/kit_state.h"
 #include "platform/render/canvas.h"
+#include "platform/render/pixel_blend.h"
 #include "platform/render/plain_texture.h"
 #include "platform/render/row_bands.h"
+#include "platform/render/texture_write.h"
 
 namespace kit {
 namespace {
@@ -54,54 +52,6 @@ bool FanCoversOnce(const SDL_Vertex* vertices, const int* indices, int indexCoun
     return sign != 0;
 }
 
-// x / 255 for x up to 255 * 255, without a division.
-inline std::uint32_t Div255(std::uint32_t x) { return (x + 1 + (x >> 8)) >> 8; }
-
-// The renderer's blend of sampled pixels over target pixels, both 0xAARRGGBB: the opacity
-// scales the picture's alpha, the colour is weighted by it and the target keeps the rest,
-// each step rounded down. Full and no alpha need no cases of their own: the steps then give
-// the picture's pixel and the target's.
-void BlendRow(const std::uint32_t* src, std::uint32_t* dst, std::size_t count, std::uint32_t opacity) {
-    std::size_t i = 0;
-#if defined(__SSE2__)
-    // Four pixels at a time, each channel in a 16-bit lane: no product exceeds 255 * 255.
-    const __m128i zero = _mm_setzero_si128();
-    const __m128i one = _mm_set1_epi16(1);
-    const __m128i full = _mm_set1_epi16(255);
-    const __m128i alphaLanes = _mm_set_epi16(255, 0, 0, 0, 255, 0, 0, 0);
-    const __m128i scale = _mm_set1_epi16(static_cast<short>(opacity));
-    auto div255 = [&](__m128i x) {
-        return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(x, one), _mm_srli_epi16(x, 8)), 8);
-    };
-    auto blend = [&](__m128i s, __m128i d) {
-        __m128i a = _mm_shufflehi_epi16(_mm_shufflelo_epi16(s, _MM_SHUFFLE(3, 3, 3, 3)), _MM_SHUFFLE(3, 3, 3, 3));
-        __m128i sa = div255(_mm_mullo_epi16(a, scale));
-        __m128i keep = _mm_sub_epi16(full, sa);
-        // The alpha lane takes the scaled alpha itself: 255 weighted by it.
-        __m128i weighted = div255(_mm_mullo_epi16(_mm_or_si128(s, alphaLanes), sa));
-        return _mm_add_epi16(weighted, div255(_mm_mullo_epi16(keep, d)));
-    };
-    for (; i + 4 <= count; i += 4) {
-        __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
-        __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + i));
-        __m128i low = blend(_mm_unpacklo_epi8(s, zero), _mm_unpacklo_epi8(d, zero));
-        __m128i high = blend(_mm_unpackhi_epi8(s, zero), _mm_unpackhi_epi8(d, zero));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), _mm_packus_epi16(low, high));
-    }
-#endif
-    for (; i < count; ++i) {
-        std::uint32_t s = src[i];
-        std::uint32_t d = dst[i];
-        std::uint32_t sa = Div255((s >> 24) * opacity);
-        std::uint32_t keep = 255 - sa;
-        std::uint32_t r = Div255(((s >> 16) & 0xFF) * sa) + Div255(keep * ((d >> 16) & 0xFF));
-        std::uint32_t g = Div255(((s >> 8) & 0xFF) * sa) + Div255(keep * ((d >> 8) & 0xFF));
-        std::uint32_t b = Div255((s & 0xFF) * sa) + Div255(keep * (d & 0xFF));
-        std::uint32_t a = sa + Div255(keep * (d >> 24));
-        dst[i] = (a << 24) | (r << 16) | (g << 8) | b;
-    }
-}
-
 // A quad moved by whole pixels samples the same texels, and the same quad is often drawn
 // frame after frame at another place (a trail behind a moving line): its sampled pixels are
 // kept, until the picture's texture changes.
@@ -127,29 +77,6 @@ bool SameVertices(const std::vector<SDL_Vertex>& a, const std::vector<SDL_Vertex
 }
 
 constexpr std::size_t kKeptSamples = 4;
-std::vector<Sample> samples;
-std::size_t nextSample = 0;
-
-Sample* FindSample(const Sample& key) {
-    for (Sample& s : samples) {
-        if (s.texture == key.texture && s.mode == key.mode && s.w == key.w && s.h == key.h &&
-            s.indices == key.indices && SameVertices(s.moved, key.moved)) {
-            return &s;
-        }
-    }
-    return nullptr;
-}
-
-Sample* Keep(Sample&& sample) {
-    if (samples.size() < kKeptSamples) {
-        samples.push_back(std::move(sample));
-        return &samples.back();
-    }
-    Sample& slot = samples[nextSample];
-    nextSample = (nextSample + 1) % kKeptSamples;
-    slot = std::move(sample);
-    return &slot;
-}
 
 // Which texel the renderer samples for each pixel depends only on the triangles (moved to the
 // area's corner) and the texture's size, not on its pixels: with nearest sampling, the
@@ -191,9 +118,37 @@ struct MapCache {
     std::vector<std::pair<std::pair<int, int>, SDL_Texture*>> indexTextures;
 };
 
-MapCache& Maps() {
-    static MapCache cache;
-    return cache;
+// Everything the blend keeps between draws, put back to its start by ResetGeometryBlend.
+struct GeometryBlend {
+    std::vector<Sample> samples;
+    std::size_t nextSample = 0;
+    MapCache maps;
+    std::vector<std::uint32_t> under;  // the target's pixels read back when there is no canvas
+};
+
+GeometryBlend state;
+
+MapCache& Maps() { return state.maps; }
+
+Sample* FindSample(const Sample& key) {
+    for (Sample& s : state.samples) {
+        if (s.texture == key.texture && s.mode == key.mode && s.w == key.w && s.h == key.h &&
+            s.indices == key.indices && SameVertices(s.moved, key.moved)) {
+            return &s;
+        }
+    }
+    return nullptr;
+}
+
+Sample* Keep(Sample&& sample) {
+    if (state.samples.size() < kKeptSamples) {
+        state.samples.push_back(std::move(sample));
+        return &state.samples.back();
+    }
+    Sample& slot = state.samples[state.nextSample];
+    state.nextSample = (state.nextSample + 1) % kKeptSamples;
+    slot = std::move(sample);
+    return &slot;
 }
 
 SDL_Texture* IndexTexture(SDL_Renderer* r, int tw, int th) {
@@ -205,8 +160,8 @@ SDL_Texture* IndexTexture(SDL_Renderer* r, int tw, int th) {
     if (t == nullptr) return nullptr;
     std::vector<std::uint32_t> own(static_cast<std::size_t>(tw) * th);
     for (std::size_t i = 0; i < own.size(); ++i) own[i] = 0xFF000000u | static_cast<std::uint32_t>(i);
-    if (SDL_UpdateTexture(t, nullptr, own.data(), tw * 4) != 0) {
-        SDL_DestroyTexture(t);
+    if (FillNewTexture(t, nullptr, own.data(), tw * 4) != 0) {
+        DestroyTexture(t);
         return nullptr;
     }
     SDL_SetTextureScaleMode(t, SDL_ScaleModeNearest);
@@ -269,12 +224,10 @@ const TexelMap* MapFor(SDL_Renderer* r, SDL_Texture* scratch, int tw, int th, in
 // The texture's pixels sampled through the map into `out`, transparent where nothing is
 // drawn; false when the kit cannot read the texture.
 bool SampleThroughMap(SDL_Texture* texture, const TexelMap& map, std::uint32_t* out) {
-    void* pixels = nullptr;
-    int pitch = 0;
-    if (SDL_LockTexture(texture, nullptr, &pixels, &pitch) != 0) return false;
-    SDL_UnlockTexture(texture);
-    const auto* texels = static_cast<const std::uint32_t*>(pixels);
-    const int rowPixels = pitch / 4;
+    TextureReadLock lock(texture, nullptr);
+    if (lock.Pixels() == nullptr) return false;
+    const std::uint32_t* texels = lock.Pixels();
+    const int rowPixels = lock.Pitch() / 4;
     for (std::size_t i = 0; i < map.texel.size(); ++i) {
         std::uint32_t t = map.texel[i];
         if (t == kUncovered) {
@@ -321,8 +274,10 @@ bool CornersFold(const int x[4], const int y[4]) {
 
 void ForgetTexelMaps() { Maps() = MapCache{}; }
 
+void ResetGeometryBlend() { state = GeometryBlend{}; }
+
 void ForgetSamplesOf(SDL_Texture* texture) {
-    for (Sample& s : samples) {
+    for (Sample& s : state.samples) {
         if (texture == nullptr || s.texture == texture) s.texture = nullptr;
     }
 }
@@ -394,19 +349,19 @@ bool BlendGeometryInSoftware(SDL_Texture* texture, const SDL_Vertex* vertices, i
     if (std::uint32_t* frame = TargetPixels(&pitch)) {
         ForRowBands(h, static_cast<std::size_t>(w), [&](int first, int end) {
             for (int y = first; y < end; ++y) {
-                BlendRow(sampled.data() + static_cast<std::size_t>(y) * w,
-                         frame + static_cast<std::ptrdiff_t>(top + y) * pitch + left, static_cast<std::size_t>(w),
-                         opacity);
+                BlendScaledAlphaRow(sampled.data() + static_cast<std::size_t>(y) * w,
+                                    frame + static_cast<std::ptrdiff_t>(top + y) * pitch + left,
+                                    static_cast<std::size_t>(w), opacity);
             }
         });
         return true;
     }
-    static std::vector<std::uint32_t> under;
+    std::vector<std::uint32_t>& under = state.under;
     under.resize(sampled.size());
     if (SDL_RenderReadPixels(r, &onTarget, SDL_PIXELFORMAT_ARGB8888, under.data(), w * 4) != 0) return false;
-    BlendRow(sampled.data(), under.data(), under.size(), opacity);
+    BlendScaledAlphaRow(sampled.data(), under.data(), under.size(), opacity);
     // The blended area goes back as a plain copy.
-    if (SDL_UpdateTexture(scratch, &area, under.data(), w * 4) != 0) return false;
+    if (UpdateTexturePixels(scratch, &area, under.data(), w * 4) != 0) return false;
     SDL_SetTextureBlendMode(scratch, SDL_BLENDMODE_NONE);
     return SDL_RenderCopy(r, scratch, &area, &onTarget) == 0;
 }

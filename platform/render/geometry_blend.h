@@ -25,4 +25,7 @@ void ForgetTexelMaps();
 // Forgets what was kept of draws from `texture`, whose pixels change; null: of every texture.
 void ForgetSamplesOf(SDL_Texture* texture);
 
+// Puts everything kept back as at start (the kit shuts down).
+void ResetGeometryBlend();
+
 }  // namespace kit

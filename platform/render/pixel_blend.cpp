@@ -211,6 +211,17 @@ bool HasAvx2() {
 
 #endif  // KIT_BLEND_X86
 
+// Inlined in both entry points, so that neither pays a call for the other.
+inline __attribute__((always_inline)) void ScaledAlphaRow(const std::uint32_t* src, std::uint32_t* dst,
+                                                          std::size_t count, std::uint32_t scale) {
+    std::size_t i = 0;
+#if KIT_BLEND_X86
+    if (HasAvx2()) i = ModulatedAlphaAvx2(src, dst, count, scale);
+    i += ModulatedAlphaSse2(src + i, dst + i, count - i, scale);
+#endif
+    for (; i < count; ++i) dst[i] = ModulatedAlpha(src[i], dst[i], scale);
+}
+
 }  // namespace
 
 void BlendPerPixelAlphaRow(const std::uint32_t* src, std::uint32_t* dst, std::size_t count) {
@@ -222,18 +233,17 @@ void BlendPerPixelAlphaRow(const std::uint32_t* src, std::uint32_t* dst, std::si
     for (; i < count; ++i) dst[i] = PerPixelAlpha(src[i], dst[i]);
 }
 
+void BlendScaledAlphaRow(const std::uint32_t* src, std::uint32_t* dst, std::size_t count, std::uint8_t scale) {
+    ScaledAlphaRow(src, dst, count, scale);
+}
+
 void BlendModulatedAlphaRow(const std::uint32_t* src, std::uint32_t* dst, std::size_t count, std::uint8_t alphaMod) {
     // SDL drops a modulation of 255 and blends per pixel.
     if (alphaMod == 255) {
         BlendPerPixelAlphaRow(src, dst, count);
-        return;
+    } else {
+        ScaledAlphaRow(src, dst, count, alphaMod);
     }
-    std::size_t i = 0;
-#if KIT_BLEND_X86
-    if (HasAvx2()) i = ModulatedAlphaAvx2(src, dst, count, alphaMod);
-    i += ModulatedAlphaSse2(src + i, dst + i, count - i, alphaMod);
-#endif
-    for (; i < count; ++i) dst[i] = ModulatedAlpha(src[i], dst[i], alphaMod);
 }
 
 }  // namespace kit
