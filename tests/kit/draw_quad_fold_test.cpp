@@ -63,8 +63,12 @@ TEST_P(FoldedQuadTest, ShowsNothingOnlyWhenFolded) {
         SetBlendState(0, 0);
         const bool changed = Frame() != before;
         const bool hasArea = std::string(c.name) != "OnALine" && std::string(c.name) != "OnAPoint";
-        if (hasArea) EXPECT_EQ(changed, !c.folds);
-        if (c.folds) EXPECT_FALSE(changed);
+        if (hasArea) {
+            EXPECT_EQ(changed, !c.folds);
+        }
+        if (c.folds) {
+            EXPECT_FALSE(changed);
+        }
     }
 }
 
