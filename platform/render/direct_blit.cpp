@@ -7,6 +7,7 @@
 
 #include "platform/core/kit_state.h"
 #include "platform/render/canvas.h"
+#include "platform/render/frame_record.h"
 #include "platform/render/geometry_blend.h"
 #include "platform/render/pixel_blend.h"
 #include "platform/render/row_bands.h"
@@ -150,6 +151,7 @@ void Keep() {
 }  // namespace
 
 void TextureChanging(SDL_Texture* texture) {
+    FrameNotRecorded();
     FlushDirectDraws();
     ForgetSamplesOf(texture);
     if (reuse.ops.empty()) return;
@@ -183,6 +185,7 @@ void SetDirectBlits(bool on) {
 long DirectBlitsDone() { return done; }
 
 void FlushDirectDraws() {
+    DrawHeldCalls();
     if (queue.ops.empty()) return;
     const bool whole = HidesWholeTarget(queue.ops.front());
     const int rows = queue.bottom - queue.top;
