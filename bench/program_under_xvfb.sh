@@ -87,12 +87,13 @@ presents() {
   (cd "$work/run" && PRESENT_PROBE_LOG="$log" LD_PRELOAD="$probe" PRESENT_PROBE_SKIP="$skip" \
     PRESENT_PROBE_EXIT_AFTER="$count" "$@" >/dev/null 2>&1) || true
 }
-# cpu_of SECONDS COMMAND...: share of one core the command uses over SECONDS after 6 s of settling.
+# cpu_of SETTLE SECONDS COMMAND...: share of one core the command uses over SECONDS after
+# SETTLE seconds.
 cpu_of() {
-  local seconds="$1"; shift
+  local settle="$1" seconds="$2"; shift 2
   (cd "$work/run" && exec "$@" >/dev/null 2>&1) &
   local pid=$! hz; hz=$(getconf CLK_TCK)
-  sleep 6
+  sleep "$settle"
   local a b; a=$(awk '{ print $14 + $15 }' "/proc/$pid/stat" 2>/dev/null || echo 0)
   sleep "$seconds"
   b=$(awk '{ print $14 + $15 }' "/proc/$pid/stat" 2>/dev/null || echo 0)
@@ -128,9 +129,10 @@ report_frames() {
   printf '10 1C\n60 1C\n400 39\n' >"$work/keys_stopped.txt"  # Space stops the demo after its lead-in
   for screen in title select stopped; do
     case "$screen" in
-      title) cpu=$(cpu_of 5 "${pin[@]}" ./sorvik) ;;
-      select) cpu=$(cpu_of 5 "${pin[@]}" env SORVIK_KEYS="$work/keys_select.txt" ./sorvik) ;;
-      stopped) cpu=$(cpu_of 5 "${pin[@]}" env SORVIK_KEYS="$work/keys_stopped.txt" ./sorvik) ;;
+      title) cpu=$(cpu_of 6 5 "${pin[@]}" ./sorvik) ;;
+      select) cpu=$(cpu_of 6 5 "${pin[@]}" env SORVIK_KEYS="$work/keys_select.txt" ./sorvik) ;;
+      # The stop comes at the 400th keyboard read, nearly 7 s in: measured well after it.
+      stopped) cpu=$(cpu_of 12 5 "${pin[@]}" env SORVIK_KEYS="$work/keys_stopped.txt" ./sorvik) ;;
     esac
     awk -v c="$cpu" -v s="$screen" 'BEGIN {
       printf "  %-40s %8.1f %% of a core  (goal <= 10)%s\n", "idle, vsync on: " s, c, (c <= 10 ? "" : "  MISSED") }'

@@ -10,6 +10,7 @@
 #include "platform/font/font_face.h"
 #include "platform/font/font_state.h"
 #include "platform/kit.h"
+#include "platform/render/frame_record.h"
 #include "platform/text/utf8.h"
 
 namespace kit {
@@ -33,7 +34,11 @@ void ResetFontState() {
     FontsReleaseAll();
     GetFontState().reportedStandIns.clear();
 }
-int ReleaseFont(int handle) { return Fonts().Remove(handle) ? 0 : -1; }
+int ReleaseFont(int handle) {
+    // Its handle may come back for another font.
+    FrameNotRecorded();
+    return Fonts().Remove(handle) ? 0 : -1;
+}
 
 }  // namespace kit
 
@@ -60,6 +65,27 @@ int DrawTextWithFont(int x, int y, const char* text, unsigned color, FontHandle 
     kit::WaitWhileInactive();
     kit::Font* f = kit::Fonts().Get(font);
     if (!kit::IsUp() || f == nullptr || text == nullptr) return -1;
+    const kit::Video& v = kit::GetVideo();
+    kit::DrawCall call;
+    call.kind = kit::DrawCall::Kind::Text;
+    call.blendMode = v.blendMode;
+    call.blendParam = v.blendParam;
+    call.count = 2;
+    call.xy[0] = x;
+    call.xy[1] = y;
+    call.color = color;
+    call.handle = font;
+    call.text = text;
+    return kit::Recorded(call, kit::TextNow);
+}
+
+int kit::TextNow(const DrawCall& call) {
+    kit::Font* f = kit::Fonts().Get(call.handle);
+    if (f == nullptr) return -1;
+    const int x = call.xy[0];
+    const int y = call.xy[1];
+    const unsigned color = call.color;
+    const char* text = call.text.c_str();
     kit::Video& v = kit::GetVideo();
     kit::BindCurrentTarget();
     Uint8 r = (color >> 16) & 0xFF;

@@ -9,6 +9,7 @@
 #include "platform/core/kit_state.h"
 #include "platform/kit.h"
 #include "platform/render/direct_blit.h"
+#include "platform/render/frame_record.h"
 #include "platform/render/row_bands.h"
 #include "platform/render/texture_write.h"
 
@@ -78,6 +79,7 @@ bool SameFrame(const std::uint32_t* a, const std::uint32_t* b, int width, int he
 
 SDL_Renderer* CreateCanvasRenderer(int w, int h) {
     Video& v = GetVideo();
+    ResetFrameRecord();
     v.backPixels = NewBuffer(w, h);
     v.visiblePixels = NewBuffer(w, h);
     if (v.backPixels == nullptr || v.visiblePixels == nullptr) {
@@ -98,6 +100,7 @@ SDL_Renderer* CreateCanvasRenderer(int w, int h) {
 void ReleaseCanvas() {
     Video& v = GetVideo();
     shown = Shown{};
+    ResetFrameRecord();
     DropDirectDraws();
     if (v.canvas != nullptr) SDL_FreeSurface(v.canvas);
     if (v.shown != nullptr) SDL_FreeSurface(v.shown);
@@ -133,7 +136,7 @@ void SwapCanvasBuffers() {
 
 bool LastShowSkipped() { return shown.lastSkipped; }
 
-bool ShowCanvasPixels(std::uint32_t* pixels, const std::uint32_t* shownBefore) {
+bool ShowCanvasPixels(std::uint32_t* pixels, const std::uint32_t* shownBefore, const RowSpan* changed) {
     Video& v = GetVideo();
     FlushDirectDraws();
     SDL_RenderFlush(v.renderer);
@@ -143,24 +146,36 @@ bool ShowCanvasPixels(std::uint32_t* pixels, const std::uint32_t* shownBefore) {
         shown = Shown{};
         return false;
     }
+    const bool windowHolds = shownBefore != nullptr && shownBefore == shown.pixels && window == shown.surface &&
+                             shown.skipped < kMostSkipped;
     // An unchanged frame is already on the window: copying it again would change nothing.
-    if (shownBefore != nullptr && shownBefore == shown.pixels && window == shown.surface &&
-        shown.skipped < kMostSkipped && SameFrame(pixels, shownBefore, v.width, v.height)) {
+    if (windowHolds &&
+        (changed != nullptr ? changed->first >= changed->end : SameFrame(pixels, shownBefore, v.width, v.height))) {
         ++shown.skipped;
         shown.pixels = pixels;
         shown.lastSkipped = true;
         return true;
     }
-    shown.pixels = pixels;
-    shown.surface = window;
-    shown.skipped = 0;
-    v.shown->pixels = pixels;
     Uint32 format = window->format->format;
     bool sameSize = window->w == v.width && window->h == v.height;
-    if (sameSize && (format == SDL_PIXELFORMAT_ARGB8888 || format == SDL_PIXELFORMAT_RGB888)) {
+    bool rowsAsTheyAre = sameSize && (format == SDL_PIXELFORMAT_ARGB8888 || format == SDL_PIXELFORMAT_RGB888);
+    // The window shows the frame before and only some rows changed: only they are copied.
+    SDL_Rect rows{0, 0, v.width, v.height};
+    bool part = windowHolds && changed != nullptr && rowsAsTheyAre;
+    if (part) {
+        rows.y = std::clamp(changed->first, 0, v.height);
+        rows.h = std::clamp(changed->end, rows.y, v.height) - rows.y;
+        ++shown.skipped;
+    } else {
+        shown.skipped = 0;
+    }
+    shown.pixels = pixels;
+    shown.surface = window;
+    v.shown->pixels = pixels;
+    if (rowsAsTheyAre) {
         // The window ignores the alpha byte: rows are copied as they are.
         SDL_LockSurface(window);
-        for (int y = 0; y < v.height; ++y) {
+        for (int y = rows.y; y < rows.y + rows.h; ++y) {
             std::memcpy(static_cast<Uint8*>(window->pixels) + static_cast<std::size_t>(y) * window->pitch,
                         pixels + static_cast<std::size_t>(y) * v.width, static_cast<std::size_t>(v.width) * 4);
         }
@@ -173,6 +188,7 @@ bool ShowCanvasPixels(std::uint32_t* pixels, const std::uint32_t* shownBefore) {
         SDL_BlitScaled(v.shown, nullptr, window, &fitted);
     }
     v.shown->pixels = v.visiblePixels;
+    if (part) return SDL_UpdateWindowSurfaceRects(v.window, &rows, 1) == 0;
     return SDL_UpdateWindowSurface(v.window) == 0;
 }
 

@@ -22,7 +22,14 @@ void SwapCanvasBuffers();
 // has another size, and shows it. With `shownBefore`, the buffer that was shown last, the copy
 // is skipped when the window still holds those pixels and they equal the new ones, except for
 // one frame in a while, which is shown whatever happened to the window meanwhile.
-bool ShowCanvasPixels(std::uint32_t* pixels, const std::uint32_t* shownBefore = nullptr);
+// With `changed`, the caller knows that only those rows, [first, end), may differ from
+// `shownBefore`: only they are compared and copied.
+struct RowSpan {
+    int first = 0;
+    int end = 0;
+};
+bool ShowCanvasPixels(std::uint32_t* pixels, const std::uint32_t* shownBefore = nullptr,
+                      const RowSpan* changed = nullptr);
 // Whether the last call skipped the copy; for tests.
 bool LastShowSkipped();
 

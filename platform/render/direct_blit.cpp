@@ -7,6 +7,7 @@
 
 #include "platform/core/kit_state.h"
 #include "platform/render/canvas.h"
+#include "platform/render/frame_record.h"
 #include "platform/render/geometry_blend.h"
 #include "platform/render/pixel_blend.h"
 #include "platform/render/row_bands.h"
@@ -155,6 +156,7 @@ void Keep() {
 }  // namespace
 
 void ForgetKeptLayersOf(SDL_Texture* texture) {
+    FrameNotRecorded();
     FlushDirectDraws();
     if (state.reuse.ops.empty()) return;
     // The texture's memory, which the kept draws may read; unknown memory may be any. A
@@ -186,6 +188,7 @@ void SetDirectBlits(bool on) {
 long DirectBlitsDone() { return state.done; }
 
 void FlushDirectDraws() {
+    DrawHeldCalls();
     if (state.queue.ops.empty()) return;
     const bool whole = HidesWholeTarget(state.queue.ops.front());
     const int rows = state.queue.bottom - state.queue.top;

@@ -3,12 +3,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
 #include <utility>
 
 #include "platform/core/kit_state.h"
 #include "platform/image/image_store.h"
 #include "platform/kit.h"
 #include "platform/render/direct_blit.h"
+#include "platform/render/frame_record.h"
 #include "platform/render/geometry_blend.h"
 
 namespace {
@@ -45,6 +47,7 @@ struct Picture {
     SDL_Texture* texture = nullptr;
     SDL_Rect source{0, 0, 0, 0};
     bool opaque = false;
+    bool movie = false;
 };
 
 // The picture to draw `drawW` x `drawH` pixels large over the box from (left, top) to (right,
@@ -62,7 +65,33 @@ int FindPicture(ImageHandle image, int left, int top, int right, int bottom, boo
     bool empty = left == right || top == bottom;
     bool off = right <= 0 || bottom <= 0 || left >= v.width || top >= v.height;
     if (e->movie == nullptr && (empty ? emptyShowsNothing : off)) return 0;
+    picture->movie = e->movie != nullptr;
     return kit::ResolveImage(image, drawW, drawH, &picture->texture, &picture->source, &picture->opaque) ? 1 : 0;
+}
+
+// A call with the blend state and sampling it is drawn under.
+kit::DrawCall Call(kit::DrawCall::Kind kind, std::initializer_list<int> xy) {
+    const kit::Video& v = kit::GetVideo();
+    kit::DrawCall call;
+    call.kind = kind;
+    call.blendMode = v.blendMode;
+    call.blendParam = v.blendParam;
+    call.bilinear = v.bilinear;
+    for (int c : xy) call.xy[call.count++] = c;
+    return call;
+}
+
+kit::DrawCall PictureCall(kit::DrawCall::Kind kind, std::initializer_list<int> xy, ImageHandle image, int useAlpha,
+                          const Picture& picture) {
+    kit::DrawCall call = Call(kind, xy);
+    call.flag = useAlpha;
+    call.handle = image;
+    call.texture = picture.texture;
+    call.source = picture.source;
+    call.opaque = picture.opaque;
+    // A movie's frame changes in its texture from one draw to the next.
+    if (picture.movie) kit::FrameNotRecorded();
+    return call;
 }
 
 }  // namespace
@@ -82,6 +111,18 @@ int SetTextureFiltering(int mode) {
 int DrawRectangle(int x1, int y1, int x2, int y2, unsigned color, int filled) {
     kit::WaitWhileInactive();
     if (!kit::IsUp()) return -1;
+    kit::DrawCall call = Call(kit::DrawCall::Kind::Rect, {x1, y1, x2, y2});
+    call.color = color;
+    call.flag = filled;
+    return kit::Recorded(call, kit::RectNow);
+}
+
+int kit::RectNow(const DrawCall& call) {
+    int x1 = call.xy[0];
+    int y1 = call.xy[1];
+    int x2 = call.xy[2];
+    int y2 = call.xy[3];
+    const unsigned color = call.color;
     SDL_Renderer* r = kit::GetVideo().renderer;
     kit::BindCurrentTarget();
     if (x2 < x1) std::swap(x1, x2);
@@ -91,7 +132,7 @@ int DrawRectangle(int x1, int y1, int x2, int y2, unsigned color, int filled) {
     SDL_SetRenderDrawColor(r, (color >> 16) & 0xFF, (color >> 8) & 0xFF, color & 0xFF, alpha);
     SDL_Rect rect{x1, y1, x2 - x1, y2 - y1};
     if (rect.w == 0 || rect.h == 0) return 0;
-    return (filled ? SDL_RenderFillRect(r, &rect) : SDL_RenderDrawRect(r, &rect)) == 0 ? 0 : -1;
+    return (call.flag ? SDL_RenderFillRect(r, &rect) : SDL_RenderDrawRect(r, &rect)) == 0 ? 0 : -1;
 }
 
 int DrawImageStretched(int x1, int y1, int x2, int y2, ImageHandle image, int useAlpha) {
@@ -99,6 +140,21 @@ int DrawImageStretched(int x1, int y1, int x2, int y2, ImageHandle image, int us
     int found = FindPicture(image, std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2), true,
                             x2 - x1, y2 - y1, &picture);
     if (found <= 0) return found;
+    return kit::Recorded(PictureCall(kit::DrawCall::Kind::Stretched, {x1, y1, x2, y2}, image, useAlpha, picture),
+                         kit::StretchedNow);
+}
+
+int kit::StretchedNow(const DrawCall& call) {
+    int x1 = call.xy[0];
+    int y1 = call.xy[1];
+    int x2 = call.xy[2];
+    int y2 = call.xy[3];
+    const ImageHandle image = call.handle;
+    const int useAlpha = call.flag;
+    Picture picture;
+    picture.texture = call.texture;
+    picture.source = call.source;
+    picture.opaque = call.opaque;
     // Corners given the other way round mirror the picture.
     int flip = SDL_FLIP_NONE;
     if (x2 < x1) {
@@ -156,6 +212,25 @@ int DrawImageQuad(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4
     int found = FindPicture(image, left, top, right, bottom, false, std::max(drawW, right - left),
                             std::max(drawH, bottom - top), &picture);
     if (found <= 0) return found;
+    return kit::Recorded(
+        PictureCall(kit::DrawCall::Kind::Quad, {x1, y1, x2, y2, x3, y3, x4, y4}, image, useAlpha, picture),
+        kit::QuadNow);
+}
+
+int kit::QuadNow(const DrawCall& call) {
+    const int x1 = call.xy[0];
+    const int y1 = call.xy[1];
+    const int x2 = call.xy[2];
+    const int y2 = call.xy[3];
+    const int x3 = call.xy[4];
+    const int y3 = call.xy[5];
+    const int x4 = call.xy[6];
+    const int y4 = call.xy[7];
+    const int useAlpha = call.flag;
+    Picture picture;
+    picture.texture = call.texture;
+    picture.source = call.source;
+    picture.opaque = call.opaque;
     // A folded quad has no sound picture to show, and SDL's software geometry would read
     // outside the texture for it: it shows nothing, on every renderer alike.
     const int xs[4] = {x1, x2, x3, x4};

@@ -18,6 +18,7 @@
 #include "platform/kit.h"
 #include "platform/render/canvas.h"
 #include "platform/render/direct_blit.h"
+#include "platform/render/frame_record.h"
 #include "platform/render/refresh_pacer.h"
 
 namespace {
@@ -26,10 +27,12 @@ namespace {
 // size leaves bars beside the picture.
 // `shownBefore`: the canvas buffer that held the frame shown last, when the frame may be
 // unchanged.
-void ShowTexture(SDL_Texture* texture, const std::uint32_t* shownBefore = nullptr) {
+// `changed`: the rows that may differ from it, when they are known.
+void ShowTexture(SDL_Texture* texture, const std::uint32_t* shownBefore = nullptr,
+                 const kit::RowSpan* changed = nullptr) {
     kit::Video& v = kit::GetVideo();
     if (kit::HasCanvas()) {
-        kit::ShowCanvasPixels(v.visiblePixels, shownBefore);
+        kit::ShowCanvasPixels(v.visiblePixels, shownBefore, changed);
         return;
     }
     SDL_SetRenderTarget(v.renderer, nullptr);
@@ -103,6 +106,8 @@ int SelectRenderTarget(int target) {
     kit::WaitWhileInactive();
     kit::Video& v = kit::GetVideo();
     int previous = v.target;
+    // Drawing on the visible buffer changes the frame on show.
+    if (target != previous) kit::FrameNotRecorded();
     v.target = target;
     if (!kit::IsUp()) return 0;
     // Leaving the visible buffer shows it once more, as a present would.
@@ -114,15 +119,29 @@ int SelectRenderTarget(int target) {
 int ClearRenderTarget(const KitRect* area) {
     kit::WaitWhileInactive();
     if (!kit::IsUp()) return -1;
+    kit::DrawCall call;
+    call.kind = kit::DrawCall::Kind::Clear;
+    call.flag = area == nullptr ? 1 : 0;
+    if (area != nullptr) {
+        call.count = 4;
+        call.xy[0] = area->left;
+        call.xy[1] = area->top;
+        call.xy[2] = area->right;
+        call.xy[3] = area->bottom;
+    }
+    return kit::Recorded(call, kit::ClearNow);
+}
+
+int kit::ClearNow(const DrawCall& call) {
     kit::Video& v = kit::GetVideo();
     SDL_Rect whole{0, 0, v.width, v.height};
     SDL_Rect r =
-        area == nullptr ? whole : SDL_Rect{area->left, area->top, area->right - area->left, area->bottom - area->top};
+        call.flag == 1 ? whole : SDL_Rect{call.xy[0], call.xy[1], call.xy[2] - call.xy[0], call.xy[3] - call.xy[1]};
     if (r.w > 0 && r.h > 0 && kit::FillUnblended(r, 0xFF000000u)) return 0;
     kit::BindCurrentTarget();
     SDL_SetRenderDrawBlendMode(v.renderer, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(v.renderer, 0, 0, 0, 255);
-    if (area == nullptr) {
+    if (call.flag == 1) {
         SDL_RenderClear(v.renderer);
     } else {
         SDL_RenderFillRect(v.renderer, &r);
@@ -134,6 +153,17 @@ int PresentFrame() {
     kit::WaitWhileInactive();
     if (!kit::IsUp()) return -1;
     kit::Video& v = kit::GetVideo();
+    kit::RowSpan changed;
+    if (kit::PresentRecordedFrame(&changed.first, &changed.end)) {
+        // Drawn exactly as the frame on show: the buffers stay as they are.
+        SaveFrameForTest(v.visible);
+        WaitForRefresh();
+        kit::ShowCanvasPixels(v.visiblePixels, v.visiblePixels, &changed);
+        kit::CountPresentedFrame();
+        kit::ImagesFrameDone();
+        kit::BindCurrentTarget();
+        return 0;
+    }
     const std::uint32_t* shownBefore = nullptr;
     if (v.target != VisibleBufferTarget) {
         std::swap(v.backBuffer, v.visible);
@@ -143,7 +173,9 @@ int PresentFrame() {
     }
     SaveFrameForTest(v.visible);
     WaitForRefresh();
-    ShowTexture(v.visible, shownBefore);
+    // Rows known only for a frame drawn from its own draws on the back buffer.
+    const bool rowsKnown = shownBefore != nullptr && changed.end - changed.first < v.height;
+    ShowTexture(v.visible, shownBefore, rowsKnown ? &changed : nullptr);
     kit::CountPresentedFrame();
     kit::ImagesFrameDone();
     kit::BindCurrentTarget();
