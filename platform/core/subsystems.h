@@ -30,6 +30,7 @@ void ResetTextState();
 void ResetFilesState();
 // The platform's life, the window watch and the instance lock; the settings, clock and log stay.
 void ResetCoreState();
+void ResetPresentState();  // frames saved for tests count from 0 again, the pacer starts afresh
 
 // ReleaseHandle dispatches by kind; each returns 0 when the handle was freed, -1 when invalid.
 int ReleaseImage(int handle);

@@ -104,6 +104,7 @@ void TearDown() {
     ReleaseCanvas();
     ResetDirectBlits();
     ResetGeometryBlend();
+    ResetPresentState();
     if (v.window != nullptr) SDL_DestroyWindow(v.window);
     UnwatchWindowGone();
     v = Video{};

@@ -13,6 +13,7 @@
 
 #include "platform/core/clock.h"
 #include "platform/core/kit_state.h"
+#include "platform/core/subsystems.h"
 #include "platform/core/test_switches.h"
 #include "platform/image/decode_pool.h"
 #include "platform/kit.h"
@@ -22,6 +23,14 @@
 #include "platform/render/refresh_pacer.h"
 
 namespace {
+
+// What presenting keeps from one frame to the next.
+struct PresentState {
+    int savedFrames = 0;  // the number of the next frame saved for a test
+    int loggedHz = 0;     // the refresh rate last named in the log
+    kit::RefreshPacer pacer;
+};
+PresentState present;
 
 // The copy covers the whole window, so the window needs no clearing first, unless a logical
 // size leaves bars beside the picture.
@@ -49,7 +58,6 @@ void ShowTexture(SDL_Texture* texture, const std::uint32_t* shownBefore = nullpt
 void SaveFrameForTest(SDL_Texture* texture) {
     const std::string& dir = kit::GetTestSwitches().saveFramesDir;
     if (dir.empty()) return;
-    static int frameNumber = 0;
     kit::Video& v = kit::GetVideo();
     SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, v.width, v.height, 32, SDL_PIXELFORMAT_ARGB8888);
     if (surface == nullptr) return;
@@ -63,10 +71,10 @@ void SaveFrameForTest(SDL_Texture* texture) {
     }
     if (read) {
         char path[1024];
-        std::snprintf(path, sizeof path, "%s/frame_%05d.bmp", dir.c_str(), frameNumber);
+        std::snprintf(path, sizeof path, "%s/frame_%05d.bmp", dir.c_str(), present.savedFrames);
         SDL_SaveBMP(surface, path);
     }
-    ++frameNumber;
+    ++present.savedFrames;
     SDL_FreeSurface(surface);
 }
 
@@ -79,19 +87,21 @@ void WaitForRefresh() {
     int hz = SDL_GetWindowDisplayMode(v.window, &mode) == 0 && mode.refresh_rate > 0 ? mode.refresh_rate
              : kit::GetSettings().refreshRate > 0                                    ? kit::GetSettings().refreshRate
                                                                                      : 60;
-    static int logged = 0;
-    if (logged != hz) kit::Log("Vsync: the window's surface is shown at once, so frames are spaced to %d Hz", hz);
-    logged = hz;
+    if (present.loggedHz != hz) {
+        kit::Log("Vsync: the window's surface is shown at once, so frames are spaced to %d Hz", hz);
+    }
+    present.loggedHz = hz;
     using Clock = std::chrono::steady_clock;
-    static kit::RefreshPacer pacer;
     double now = std::chrono::duration<double, std::milli>(Clock::now().time_since_epoch()).count();
-    double wait = pacer.WaitMs(now, 1000.0 / hz);
+    double wait = present.pacer.WaitMs(now, 1000.0 / hz);
     if (wait > 0) std::this_thread::sleep_for(std::chrono::duration<double, std::milli>(wait));
 }
 
 }  // namespace
 
 namespace kit {
+
+void ResetPresentState() { present = PresentState{}; }
 
 void ShowVisibleBuffer() {
     if (!IsUp()) return;

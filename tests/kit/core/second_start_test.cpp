@@ -9,6 +9,7 @@
 
 #include "platform/core/kit_state.h"
 #include "platform/core/log_lines.h"
+#include "platform/core/test_switches.h"
 #include "platform/kit.h"
 #include "platform/sound/sound_test_hooks.h"
 #include "tests/kit/core/temp_dir.h"
@@ -138,6 +139,28 @@ TEST_F(SecondStart, WindowRunsAgainAfterAQuitAndKeepsItsSettings) {
     ASSERT_EQ(InitializePlatform(), 0);
     EXPECT_EQ(PumpWindowMessages(), 0);
     EXPECT_STREQ(SDL_GetWindowTitle(kit::GetVideo().window), "First title");
+}
+
+}  // namespace
+
+namespace {
+
+// The frame pacing of a run is its own: a second run names its refresh rate again, as the
+// first did, instead of pacing on from where the first run left off.
+TEST_F(SecondStart, PacingStartsAfresh) {
+    if (kit::GetTestSwitches().frameMs > 0) GTEST_SKIP() << "a fixed test clock is not paced";
+    SetPresentVSync(1);
+    const std::string line = "frames are spaced to";
+    const int before = LinesWith(line);
+    ASSERT_EQ(InitializePlatform(), 0);
+    ASSERT_EQ(PresentFrame(), 0);
+    ASSERT_EQ(PresentFrame(), 0);
+    EXPECT_EQ(LinesWith(line), before + 1);
+    ASSERT_EQ(ShutdownPlatform(), 0);
+
+    ASSERT_EQ(InitializePlatform(), 0);
+    ASSERT_EQ(PresentFrame(), 0);
+    EXPECT_EQ(LinesWith(line), before + 2);
 }
 
 }  // namespace
