@@ -46,6 +46,23 @@ protected:
         return pixels;
     }
     std::uint32_t Pixel(int x, int y) { return Frame()[static_cast<std::size_t>(y) * kit::GetVideo().width + x]; }
+    // What the window shows, as 0x00RRGGBB; empty when it is not the canvas's size.
+    static std::vector<std::uint32_t> Window() {
+        const kit::Video& v = kit::GetVideo();
+        SDL_Surface* s = SDL_GetWindowSurface(v.window);
+        std::vector<std::uint32_t> pixels;
+        if (s == nullptr || s->w != v.width || s->h != v.height || s->format->BytesPerPixel != 4) return pixels;
+        for (int y = 0; y < v.height; ++y) {
+            const auto* row =
+                reinterpret_cast<const std::uint32_t*>(static_cast<const Uint8*>(s->pixels) + y * s->pitch);
+            for (int x = 0; x < v.width; ++x) pixels.push_back(row[x] & 0xFFFFFF);
+        }
+        return pixels;
+    }
+    static std::vector<std::uint32_t> Opaque(std::vector<std::uint32_t> frame) {
+        for (std::uint32_t& p : frame) p &= 0xFFFFFF;
+        return frame;
+    }
     static int Red(std::uint32_t p) { return (p >> 16) & 0xFF; }
     static int Green(std::uint32_t p) { return (p >> 8) & 0xFF; }
     static int Blue(std::uint32_t p) { return p & 0xFF; }

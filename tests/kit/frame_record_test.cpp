@@ -63,22 +63,6 @@ protected:
         kit::SetFrameRecord(true);
         return frame;
     }
-    // What the window shows, as 0x00RRGGBB.
-    static std::vector<std::uint32_t> Window() {
-        SDL_Surface* s = SDL_GetWindowSurface(kit::GetVideo().window);
-        std::vector<std::uint32_t> pixels;
-        if (s == nullptr || s->w != kWidth || s->h != kHeight || s->format->BytesPerPixel != 4) return pixels;
-        for (int y = 0; y < kHeight; ++y) {
-            const auto* row =
-                reinterpret_cast<const std::uint32_t*>(static_cast<const Uint8*>(s->pixels) + y * s->pitch);
-            for (int x = 0; x < kWidth; ++x) pixels.push_back(row[x] & 0xFFFFFF);
-        }
-        return pixels;
-    }
-    static std::vector<std::uint32_t> Opaque(std::vector<std::uint32_t> frame) {
-        for (std::uint32_t& p : frame) p &= 0xFFFFFF;
-        return frame;
-    }
 
     ImageHandle pictures_[2] = {-1, -1};
     FontHandle font_ = -1;

@@ -22,22 +22,6 @@ protected:
         ASSERT_EQ(DrawImageStretched(3, 4, 40, 30, picture, 1), 0);
         ASSERT_EQ(DrawRectangle(30, 20, 60, 44, boxColour, 1), 0);
     }
-    // What the window shows, as 0x00RRGGBB.
-    static std::vector<std::uint32_t> Window() {
-        SDL_Surface* s = SDL_GetWindowSurface(kit::GetVideo().window);
-        std::vector<std::uint32_t> pixels;
-        if (s == nullptr || s->w != kWidth || s->h != kHeight || s->format->BytesPerPixel != 4) return pixels;
-        for (int y = 0; y < kHeight; ++y) {
-            const auto* row =
-                reinterpret_cast<const std::uint32_t*>(static_cast<const Uint8*>(s->pixels) + y * s->pitch);
-            for (int x = 0; x < kWidth; ++x) pixels.push_back(row[x] & 0xFFFFFF);
-        }
-        return pixels;
-    }
-    static std::vector<std::uint32_t> Opaque(std::vector<std::uint32_t> frame) {
-        for (std::uint32_t& p : frame) p &= 0xFFFFFF;
-        return frame;
-    }
 };
 
 TEST_F(PresentUnchangedTest, OnlyAnUnchangedFrameSkipsTheCopyAndTheWindowShowsEveryFrame) {
