@@ -61,8 +61,15 @@ bench: test-deps build
 	@# own, so that a running copy of the program does not hold its single-instance lock.
 	@runtime=$$(mktemp -d /tmp/sorvik-bench-runtime-XXXXXX); trap 'rm -rf "$$runtime"' EXIT; \
 	  export XDG_RUNTIME_DIR="$$runtime"; \
-	  for b in $(BUILD)/bench_*; do if [ -f "$$b" ] && [ -x "$$b" ]; then \
+	  for b in $(BUILD)/bench_*; do if [ -f "$$b" ] && [ -x "$$b" ] && [ "$$b" != $(BUILD)/bench_movie_play_probe ]; then \
 	    echo "== $$(basename $$b)"; "$$b" || exit 1; fi; done; \
+	  movie=$(BUILD)/bench_media/movie_1080p.mp4; \
+	  if [ ! -f "$$movie" ]; then echo "== bench_movie_play_probe: no 1080p movie (needs ffmpeg), skipped"; else \
+	    echo "== bench_movie_play_probe (1080p H.264, a minute, all cores)"; \
+	    $(BUILD)/bench_movie_play_probe "$$movie" 60 2>/dev/null || exit 1; \
+	    if [ "$$(nproc)" -gt 2 ] && command -v taskset >/dev/null; then \
+	      echo "== bench_movie_play_probe (1080p H.264, a minute, 2 cores)"; \
+	      taskset -c 0,1 $(BUILD)/bench_movie_play_probe "$$movie" 60 2>/dev/null || exit 1; fi; fi; \
 	  for j in jackets_png jackets_mixed; do echo "== bench_selection_screen ($$j)"; \
 	    SORVIK_BENCH_JACKETS=$$j $(BUILD)/bench_selection_screen || exit 1; done; \
 	  echo "== program_under_xvfb"; bash bench/program_under_xvfb.sh $(BUILD)
