@@ -264,5 +264,6 @@ int kit::QuadNow(const DrawCall& call) {
     const int triangles[12] = {4, 0, 1, 4, 1, 2, 4, 2, 3, 4, 3, 0};
     kit::BindCurrentTarget();
     if (blend && kit::BlendGeometryInSoftware(texture, corners, 5, triangles, 12, alpha)) return 0;
+    if (!blend && kit::CopyGeometryInSoftware(texture, corners, 5, triangles, 12)) return 0;
     return SDL_RenderGeometry(kit::GetVideo().renderer, texture, corners, 5, triangles, 12) == 0 ? 0 : -1;
 }
