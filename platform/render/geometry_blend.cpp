@@ -96,13 +96,15 @@ struct TexelMap {
     std::vector<int> indices;
     std::vector<std::uint32_t> texel;  // per pixel, row by row; kUncovered outside the triangles
     // The texels as offsets into a texture whose rows are `offsetsPitch` pixels apart, made
-    // at the first use: a division per pixel costs more than the copy.
+    // at the first use when they are not packed: a division per pixel costs more than the copy.
     std::vector<std::uint32_t> offsets;
     int offsetsPitch = -1;
 };
 
-// The map's texels as offsets into rows `rowPixels` apart.
+// The map's texels as offsets into rows `rowPixels` apart: the texels' own indices when the
+// rows are packed, as the software renderer's are.
 const std::vector<std::uint32_t>& OffsetsFor(TexelMap& map, int rowPixels) {
+    if (rowPixels == map.textureW) return map.texel;
     if (map.offsetsPitch != rowPixels) {
         map.offsets.resize(map.texel.size());
         const std::uint32_t tw = static_cast<std::uint32_t>(map.textureW);
