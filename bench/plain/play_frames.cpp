@@ -100,6 +100,12 @@ Frames Measure(int count, bool watchMovie) {
     return f;
 }
 
+// SORVIK_BENCH_ROW=demo, on_show or 20_measures runs that row alone (to profile one).
+bool RowWanted(const char* row) {
+    const char* only = std::getenv("SORVIK_BENCH_ROW");
+    return only == nullptr || *only == '\0' || std::string(only) == row;
+}
+
 // `medianGoal`: the median is judged against the bare program's frame (the demo's goal);
 // otherwise against the refresh budget.
 void Report(const char* name, const Frames& f, double p99Goal, double bare, bool medianGoal) {
@@ -113,6 +119,10 @@ void Report(const char* name, const Frames& f, double p99Goal, double bare, bool
     }
     long hitches = std::count_if(f.all.begin(), f.all.end(), [](double ms) { return ms > kHitchMs; });
     std::printf("  %-52s %8ld     (goal 0)%s\n", "frames over 33 ms", hitches, hitches == 0 ? "" : "  MISSED");
+    // Where the hitches are: a first frame, or a moment of the chart.
+    for (std::size_t i = 0; i < f.all.size(); ++i) {
+        if (f.all[i] > kHitchMs) std::printf("    frame %zu: %.2f ms\n", i, f.all[i]);
+    }
 }
 
 }  // namespace
@@ -134,28 +144,34 @@ int main(int, char** argv) {
         std::printf("  the bare SDL program could not run: no baseline\n");
     }
 
-    OpenPattern("lanes_of_light.ksq");
-    TogglePlayback();
-    // Past the three-second lead-in, once the movie shows.
-    for (int i = 0; i < 400 && movieStarted != 1; ++i) PlayFrame();
-    if (movieStarted != 1) std::printf("  (the demo's movie did not start: measured without it)\n");
-    Report("the demo playing, with its movie", Measure(600, true), kRefreshMs, bare, true);
-    StopPlayback();
-    LeavePlayView();
+    if (RowWanted("demo")) {
+        OpenPattern("lanes_of_light.ksq");
+        TogglePlayback();
+        // Past the three-second lead-in, once the movie shows.
+        for (int i = 0; i < 400 && movieStarted != 1; ++i) PlayFrame();
+        if (movieStarted != 1) std::printf("  (the demo's movie did not start: measured without it)\n");
+        Report("the demo playing, with its movie", Measure(600, true), kRefreshMs, bare, true);
+        StopPlayback();
+        LeavePlayView();
+    }
 
-    // Every note on show from the lead-in on: 16 s of chart time at the chart's slow tempo.
-    OpenPattern("mixed_on_show.ksq");
-    TogglePlayback();
-    Report("2000 mixed notes on show, playing", Measure(600, false), 25.0, bare, false);
-    StopPlayback();
-    LeavePlayView();
+    if (RowWanted("on_show")) {
+        // Every note on show from the lead-in on: 16 s of chart time at the chart's slow tempo.
+        OpenPattern("mixed_on_show.ksq");
+        TogglePlayback();
+        Report("2000 mixed notes on show, playing", Measure(600, false), 25.0, bare, false);
+        StopPlayback();
+        LeavePlayView();
+    }
 
-    // Lead-in and 20 measures at 120 beats a minute: 43 s, 2560 frames.
-    OpenPattern("mixed_20_measures.ksq");
-    TogglePlayback();
-    Report("2000 mixed notes over 20 measures, playing", Measure(2560, false), kRefreshMs, bare, false);
-    StopPlayback();
-    LeavePlayView();
+    if (RowWanted("20_measures")) {
+        // Lead-in and 20 measures at 120 beats a minute: 43 s, 2560 frames.
+        OpenPattern("mixed_20_measures.ksq");
+        TogglePlayback();
+        Report("2000 mixed notes over 20 measures, playing", Measure(2560, false), kRefreshMs, bare, false);
+        StopPlayback();
+        LeavePlayView();
+    }
 
     ShutdownPlatform();
     bench::fs::remove_all(run);

@@ -3,12 +3,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <initializer_list>
 #include <utility>
+#include <vector>
 
 #include "platform/core/kit_state.h"
 #include "platform/image/image_store.h"
 #include "platform/kit.h"
+#include "platform/render/canvas.h"
 #include "platform/render/direct_blit.h"
 #include "platform/render/frame_record.h"
 #include "platform/render/geometry_blend.h"
@@ -40,6 +43,44 @@ void PrepareTexture(SDL_Texture* texture, bool blend, Uint8 alphaMod) {
     SDL_SetTextureColorMod(texture, 255, 255, 255);
     SDL_SetTextureAlphaMod(texture, alphaMod);
     SDL_SetTextureBlendMode(texture, blend ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
+}
+
+// A mirrored stretch of an opaque picture drawn unblended, as SDL's software renderer draws
+// it: the picture stretched the plain way, mirrored, and laid down as it is (its steps for a
+// picture with alpha come to a copy when every pixel is opaque). SDL does it through several
+// surfaces made and freed per draw, which is slow; here the plain stretch is drawn on the
+// scratch target and read back, and the kit mirrors it onto the target. False (nothing drawn)
+// where the kit cannot: the draw is left to SDL then. The texture's sampling and blend mode
+// must be set for the draw.
+bool MirroredCopyInSoftware(SDL_Texture* texture, const SDL_Rect& source, const SDL_Rect& target, int flip) {
+    kit::Video& v = kit::GetVideo();
+    if (!v.software || !kit::HasCanvas()) return false;
+    SDL_Texture* scratch = kit::ScratchTarget(target.w, target.h);
+    if (scratch == nullptr) return false;
+    // Kept between draws, so that a draw does not allocate.
+    static std::vector<std::uint32_t> stretched;
+    stretched.resize(static_cast<std::size_t>(target.w) * target.h);
+    const SDL_Rect area{0, 0, target.w, target.h};
+    const bool done =
+        SDL_SetRenderTarget(v.renderer, scratch) == 0 && SDL_RenderCopy(v.renderer, texture, &source, &area) == 0 &&
+        SDL_RenderReadPixels(v.renderer, &area, SDL_PIXELFORMAT_ARGB8888, stretched.data(), target.w * 4) == 0;
+    kit::BindCurrentTarget();
+    if (!done) return false;
+    int pitch = 0;
+    std::uint32_t* frame = kit::TargetPixels(&pitch);
+    if (frame == nullptr) return false;
+    const bool across = (flip & SDL_FLIP_HORIZONTAL) != 0;
+    const bool down = (flip & SDL_FLIP_VERTICAL) != 0;
+    for (int y = 0; y < target.h; ++y) {
+        const std::uint32_t* in = stretched.data() + static_cast<std::size_t>(down ? target.h - 1 - y : y) * target.w;
+        std::uint32_t* out = frame + static_cast<std::ptrdiff_t>(target.y + y) * pitch + target.x;
+        if (across) {
+            std::reverse_copy(in, in + target.w, out);
+        } else {
+            std::copy(in, in + target.w, out);
+        }
+    }
+    return true;
 }
 
 // What a picture draw shows.
@@ -193,6 +234,10 @@ int kit::StretchedNow(const DrawCall& call) {
             return SDL_RenderCopy(r, stretched, nullptr, &target) == 0 ? 0 : -1;
         }
     }
+    if (flip != SDL_FLIP_NONE && inside && !blend && picture.opaque && alpha == 255 &&
+        MirroredCopyInSoftware(picture.texture, picture.source, target, flip)) {
+        return 0;
+    }
     kit::BindCurrentTarget();
     int rc = flip == SDL_FLIP_NONE ? SDL_RenderCopy(r, picture.texture, &picture.source, &target)
                                    : SDL_RenderCopyEx(r, picture.texture, &picture.source, &target, 0.0, nullptr,
@@ -264,5 +309,6 @@ int kit::QuadNow(const DrawCall& call) {
     const int triangles[12] = {4, 0, 1, 4, 1, 2, 4, 2, 3, 4, 3, 0};
     kit::BindCurrentTarget();
     if (blend && kit::BlendGeometryInSoftware(texture, corners, 5, triangles, 12, alpha)) return 0;
+    if (!blend && kit::CopyGeometryInSoftware(texture, corners, 5, triangles, 12)) return 0;
     return SDL_RenderGeometry(kit::GetVideo().renderer, texture, corners, 5, triangles, 12) == 0 ? 0 : -1;
 }

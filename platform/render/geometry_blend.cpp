@@ -95,7 +95,27 @@ struct TexelMap {
     std::vector<SDL_Vertex> moved;
     std::vector<int> indices;
     std::vector<std::uint32_t> texel;  // per pixel, row by row; kUncovered outside the triangles
+    // The texels as offsets into a texture whose rows are `offsetsPitch` pixels apart, made
+    // at the first use when they are not packed: a division per pixel costs more than the copy.
+    std::vector<std::uint32_t> offsets;
+    int offsetsPitch = -1;
 };
+
+// The map's texels as offsets into rows `rowPixels` apart: the texels' own indices when the
+// rows are packed, as the software renderer's are.
+const std::vector<std::uint32_t>& OffsetsFor(TexelMap& map, int rowPixels) {
+    if (rowPixels == map.textureW) return map.texel;
+    if (map.offsetsPitch != rowPixels) {
+        map.offsets.resize(map.texel.size());
+        const std::uint32_t tw = static_cast<std::uint32_t>(map.textureW);
+        for (std::size_t i = 0; i < map.texel.size(); ++i) {
+            const std::uint32_t t = map.texel[i];
+            map.offsets[i] = t == kUncovered ? kUncovered : t / tw * static_cast<std::uint32_t>(rowPixels) + t % tw;
+        }
+        map.offsetsPitch = rowPixels;
+    }
+    return map.offsets;
+}
 
 std::size_t MapHash(int tw, int th, int w, int h, const std::vector<SDL_Vertex>& moved) {
     std::size_t hash = static_cast<std::size_t>(tw) * 73856093u ^ static_cast<std::size_t>(th) * 19349663u ^
@@ -170,12 +190,12 @@ SDL_Texture* IndexTexture(SDL_Renderer* r, int tw, int th) {
     return t;
 }
 
-const TexelMap* FindMap(std::size_t hash, int tw, int th, int w, int h, const std::vector<SDL_Vertex>& moved,
-                        const std::vector<int>& indices) {
+TexelMap* FindMap(std::size_t hash, int tw, int th, int w, int h, const std::vector<SDL_Vertex>& moved,
+                  const std::vector<int>& indices) {
     MapCache& c = Maps();
     auto [first, end] = c.byHash.equal_range(hash);
     for (auto it = first; it != end; ++it) {
-        const TexelMap& m = c.maps[it->second];
+        TexelMap& m = c.maps[it->second];
         if (m.textureW == tw && m.textureH == th && m.w == w && m.h == h && m.indices == indices &&
             SameVertices(m.moved, moved)) {
             return &m;
@@ -186,10 +206,10 @@ const TexelMap* FindMap(std::size_t hash, int tw, int th, int w, int h, const st
 
 // The map for the triangles over a w x h area, made through the renderer when missing; null
 // when it cannot be made (texture too large to index, no memory for it, a renderer failure).
-const TexelMap* MapFor(SDL_Renderer* r, SDL_Texture* scratch, int tw, int th, int w, int h,
-                       const std::vector<SDL_Vertex>& moved, const std::vector<int>& indices) {
+TexelMap* MapFor(SDL_Renderer* r, SDL_Texture* scratch, int tw, int th, int w, int h,
+                 const std::vector<SDL_Vertex>& moved, const std::vector<int>& indices) {
     const std::size_t hash = MapHash(tw, th, w, h, moved);
-    if (const TexelMap* m = FindMap(hash, tw, th, w, h, moved, indices)) return m;
+    if (TexelMap* m = FindMap(hash, tw, th, w, h, moved, indices)) return m;
     if (static_cast<long long>(tw) * th > kIndexBits) return nullptr;
     const std::size_t bytes = static_cast<std::size_t>(w) * h * 4;
     if (bytes > kMapBudgetBytes) return nullptr;
@@ -201,7 +221,7 @@ const TexelMap* MapFor(SDL_Renderer* r, SDL_Texture* scratch, int tw, int th, in
     }
     SDL_Texture* index = IndexTexture(r, tw, th);
     if (index == nullptr) return nullptr;
-    TexelMap m{tw, th, w, h, moved, indices, std::vector<std::uint32_t>(static_cast<std::size_t>(w) * h)};
+    TexelMap m{tw, th, w, h, moved, indices, std::vector<std::uint32_t>(static_cast<std::size_t>(w) * h), {}, -1};
     SDL_Rect area{0, 0, w, h};
     bool done = SDL_SetRenderTarget(r, scratch) == 0;
     if (done) {
@@ -223,20 +243,60 @@ const TexelMap* MapFor(SDL_Renderer* r, SDL_Texture* scratch, int tw, int th, in
 
 // The texture's pixels sampled through the map into `out`, transparent where nothing is
 // drawn; false when the kit cannot read the texture.
-bool SampleThroughMap(SDL_Texture* texture, const TexelMap& map, std::uint32_t* out) {
+bool SampleThroughMap(SDL_Texture* texture, TexelMap& map, std::uint32_t* out) {
     TextureReadLock lock(texture, nullptr);
     if (lock.Pixels() == nullptr) return false;
     const std::uint32_t* texels = lock.Pixels();
-    const int rowPixels = lock.Pitch() / 4;
-    for (std::size_t i = 0; i < map.texel.size(); ++i) {
-        std::uint32_t t = map.texel[i];
-        if (t == kUncovered) {
-            out[i] = 0;
-            continue;
-        }
-        int x = static_cast<int>(t % static_cast<std::uint32_t>(map.textureW));
-        int y = static_cast<int>(t / static_cast<std::uint32_t>(map.textureW));
-        out[i] = texels[static_cast<std::ptrdiff_t>(y) * rowPixels + x];
+    const std::vector<std::uint32_t>& offsets = OffsetsFor(map, lock.Pitch() / 4);
+    for (std::size_t i = 0; i < offsets.size(); ++i) {
+        const std::uint32_t o = offsets[i];
+        out[i] = o == kUncovered ? 0 : texels[o];
+    }
+    return true;
+}
+
+// Where a fan of triangles lands on the target: the whole pixels it may cover, and its
+// vertices moved to that area's corner.
+struct Footprint {
+    int left = 0;
+    int top = 0;
+    int w = 0;
+    int h = 0;
+    std::vector<SDL_Vertex> moved;
+};
+
+// False when the kit cannot draw the fan as SDL's software renderer does: not that renderer,
+// more than four triangles, a vertex off the target, or triangles that may cover a pixel
+// twice. An empty footprint draws nothing.
+bool FootprintOf(const SDL_Vertex* vertices, int vertexCount, const int* indices, int indexCount, Footprint* f) {
+    Video& v = GetVideo();
+    // Four triangles at most: a fan of more could wind round its centre twice.
+    if (!v.software || indexCount < 9 || indexCount > 12 || indexCount % 3 != 0) return false;
+    int left = v.width;
+    int top = v.height;
+    int right = 0;
+    int bottom = 0;
+    for (int i = 0; i < vertexCount; ++i) {
+        const SDL_FPoint& p = vertices[i].position;
+        // Off the target the renderer clips, and a negative coordinate truncates upwards.
+        if (!(p.x >= 0 && p.y >= 0 && p.x <= v.width && p.y <= v.height)) return false;
+        left = std::min(left, Whole(p.x));
+        top = std::min(top, Whole(p.y));
+        right = std::max(right, Whole(p.x));
+        bottom = std::max(bottom, Whole(p.y));
+    }
+    if (!FanCoversOnce(vertices, indices, indexCount)) return false;
+    f->left = left;
+    f->top = top;
+    f->w = std::max(std::min(right + 1, v.width) - left, 0);
+    f->h = std::max(std::min(bottom + 1, v.height) - top, 0);
+    // The picture's plain copy through the same triangles, moved by whole pixels, samples the
+    // same texels.
+    f->moved.assign(vertices, vertices + vertexCount);
+    for (SDL_Vertex& m : f->moved) {
+        m.position.x -= static_cast<float>(left);
+        m.position.y -= static_cast<float>(top);
+        m.color = SDL_Color{255, 255, 255, 255};
     }
     return true;
 }
@@ -284,37 +344,19 @@ void ForgetSamplesOf(SDL_Texture* texture) {
 
 bool BlendGeometryInSoftware(SDL_Texture* texture, const SDL_Vertex* vertices, int vertexCount, const int* indices,
                              int indexCount, Uint8 opacity) {
-    Video& v = GetVideo();
-    // Four triangles at most: a fan of more could wind round its centre twice.
-    if (!v.software || indexCount < 9 || indexCount > 12 || indexCount % 3 != 0) return false;
-    int left = v.width;
-    int top = v.height;
-    int right = 0;
-    int bottom = 0;
-    for (int i = 0; i < vertexCount; ++i) {
-        const SDL_FPoint& p = vertices[i].position;
-        // Off the target the renderer clips, and a negative coordinate truncates upwards.
-        if (!(p.x >= 0 && p.y >= 0 && p.x <= v.width && p.y <= v.height)) return false;
-        left = std::min(left, Whole(p.x));
-        top = std::min(top, Whole(p.y));
-        right = std::max(right, Whole(p.x));
-        bottom = std::max(bottom, Whole(p.y));
-    }
-    if (!FanCoversOnce(vertices, indices, indexCount)) return false;
-    int w = std::min(right + 1, v.width) - left;
-    int h = std::min(bottom + 1, v.height) - top;
+    Footprint f;
+    if (!FootprintOf(vertices, vertexCount, indices, indexCount, &f)) return false;
+    const int left = f.left;
+    const int top = f.top;
+    const int w = f.w;
+    const int h = f.h;
     if (w <= 0 || h <= 0) return true;
     SDL_Texture* scratch = ScratchTarget(w, h);
     if (scratch == nullptr) return false;
 
-    // The picture's plain copy through the same triangles, moved by whole pixels, samples the
-    // same texels; what they leave uncovered stays transparent and blends to nothing.
-    std::vector<SDL_Vertex> moved(vertices, vertices + vertexCount);
-    for (SDL_Vertex& m : moved) {
-        m.position.x -= static_cast<float>(left);
-        m.position.y -= static_cast<float>(top);
-        m.color = SDL_Color{255, 255, 255, 255};
-    }
+    // What the triangles leave uncovered stays transparent and blends to nothing.
+    std::vector<SDL_Vertex>& moved = f.moved;
+    Video& v = GetVideo();
     SDL_Renderer* r = v.renderer;
     SDL_Rect area{0, 0, w, h};
     SDL_Rect onTarget{left, top, w, h};
@@ -326,7 +368,7 @@ bool BlendGeometryInSoftware(SDL_Texture* texture, const SDL_Vertex* vertices, i
         key.pixels.resize(static_cast<std::size_t>(w) * h);
         int tw = 0;
         int th = 0;
-        const TexelMap* map = nullptr;
+        TexelMap* map = nullptr;
         if (mode == SDL_ScaleModeNearest && SDL_QueryTexture(texture, nullptr, nullptr, &tw, &th) == 0) {
             map = MapFor(r, scratch, tw, th, w, h, key.moved, key.indices);
         }
@@ -364,6 +406,44 @@ bool BlendGeometryInSoftware(SDL_Texture* texture, const SDL_Vertex* vertices, i
     if (UpdateTexturePixels(scratch, &area, under.data(), w * 4) != 0) return false;
     SDL_SetTextureBlendMode(scratch, SDL_BLENDMODE_NONE);
     return SDL_RenderCopy(r, scratch, &area, &onTarget) == 0;
+}
+
+bool CopyGeometryInSoftware(SDL_Texture* texture, const SDL_Vertex* vertices, int vertexCount, const int* indices,
+                            int indexCount) {
+    Footprint f;
+    if (!FootprintOf(vertices, vertexCount, indices, indexCount, &f)) return false;
+    if (f.w <= 0 || f.h <= 0) return true;
+    int tw = 0;
+    int th = 0;
+    if (SDL_QueryTexture(texture, nullptr, nullptr, &tw, &th) != 0) return false;
+    for (int i = 0; i < vertexCount; ++i) {
+        const SDL_Color& c = vertices[i].color;
+        if (c.r != 255 || c.g != 255 || c.b != 255 || c.a != 255) return false;
+    }
+    SDL_Texture* scratch = ScratchTarget(f.w, f.h);
+    if (scratch == nullptr) return false;
+    TexelMap* map = MapFor(GetVideo().renderer, scratch, tw, th, f.w, f.h, f.moved,
+                           std::vector<int>(indices, indices + indexCount));
+    if (map == nullptr) return false;
+    TextureReadLock lock(texture, nullptr);
+    if (lock.Pixels() == nullptr) return false;
+    int pitch = 0;
+    std::uint32_t* frame = TargetPixels(&pitch);
+    if (frame == nullptr) return false;
+    // A copy writes the texel the renderer samples, alpha and all, where the triangles cover.
+    const std::uint32_t* texels = lock.Pixels();
+    const std::vector<std::uint32_t>& offsets = OffsetsFor(*map, lock.Pitch() / 4);
+    const int w = f.w;
+    ForRowBands(f.h, static_cast<std::size_t>(w), [&](int first, int end) {
+        for (int y = first; y < end; ++y) {
+            const std::uint32_t* o = offsets.data() + static_cast<std::size_t>(y) * w;
+            std::uint32_t* out = frame + static_cast<std::ptrdiff_t>(f.top + y) * pitch + f.left;
+            for (int x = 0; x < w; ++x) {
+                if (o[x] != kUncovered) out[x] = texels[o[x]];
+            }
+        }
+    });
+    return true;
 }
 
 }  // namespace kit

@@ -13,6 +13,13 @@ namespace kit {
 bool BlendGeometryInSoftware(SDL_Texture* texture, const SDL_Vertex* vertices, int vertexCount, const int* indices,
                              int indexCount, Uint8 opacity);
 
+// Copies the fan of triangles around `indices[0]` onto the current target unblended, with
+// nearest sampling and no modulation, as the renderer's own geometry draw does; false (nothing
+// drawn) where BlendGeometryInSoftware would be, or for smooth sampling or vertex colours
+// other than white.
+bool CopyGeometryInSoftware(SDL_Texture* texture, const SDL_Vertex* vertices, int vertexCount, const int* indices,
+                            int indexCount);
+
 // Whether four corners, in order, fold: a concave corner or edges that cross. SDL's software
 // geometry reads outside the texture for such quads; a quad that only lies on a line or on a
 // point does not fold.

@@ -95,6 +95,48 @@ INSTANTIATE_TEST_SUITE_P(Quads, QuadBlendTest,
                                     std::to_string(std::get<1>(info.param));
                          });
 
+// Opaque quads (drawn without alpha) are copied by the kit through the same map of sampled
+// texels; every pixel, alpha included, must be SDL's, with either filtering.
+class QuadCopyTest : public QuadKit, public ::testing::WithParamInterface<std::tuple<Quad, int>> {
+protected:
+    std::vector<std::uint32_t> Draw() {
+        const auto& [q, filtering] = GetParam();
+        SetBlendState(0, 0);
+        SetTextureFiltering(0);
+        EXPECT_EQ(DrawImageStretched(0, 0, kWidth, kHeight, background_, 0), 0);
+        SetTextureFiltering(filtering);
+        EXPECT_EQ(DrawImageQuad(q.x[0], q.y[0], q.x[1], q.y[1], q.x[2], q.y[2], q.x[3], q.y[3], picture_, 0), 0);
+        SetTextureFiltering(0);
+        return Frame();
+    }
+};
+
+TEST_P(QuadCopyTest, GivesSdlsPixels) {
+    ASSERT_NO_FATAL_FAILURE(StartWithPictures());
+    kit::Video& v = kit::GetVideo();
+    ASSERT_TRUE(v.software);
+
+    v.software = false;  // SDL's own geometry draw
+    std::vector<std::uint32_t> want = Draw();
+    v.software = true;
+    ASSERT_EQ(v.scratch, nullptr);
+    std::vector<std::uint32_t> got = Draw();
+    EXPECT_EQ(v.scratch != nullptr, std::get<0>(GetParam()).kitBlends);
+
+    SetBlendState(0, 0);
+    ASSERT_EQ(DrawImageStretched(0, 0, kWidth, kHeight, background_, 0), 0);
+    ASSERT_NE(want, Frame()) << "the quad drew nothing";
+    for (std::size_t i = 0; i < want.size(); ++i) {
+        ASSERT_EQ(got[i], want[i]) << "pixel " << i % kWidth << "," << i / kWidth;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Quads, QuadCopyTest, ::testing::Combine(::testing::ValuesIn(kQuads), ::testing::Values(0, 1)),
+                         [](const auto& info) {
+                             return std::string(std::get<0>(info.param).name) +
+                                    (std::get<1>(info.param) != 0 ? "Bilinear" : "Nearest");
+                         });
+
 // The same quad moved by whole pixels reuses the pixels it sampled the first time: they must
 // still be SDL's at the new place.
 TEST_F(QuadKit, AQuadMovedByWholePixelsGivesSdlsPixels) {
