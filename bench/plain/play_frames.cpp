@@ -86,17 +86,23 @@ struct Frames {
     std::vector<double> newMovieFrame;
 };
 
-// Times `count` frames one by one.
+// Times `count` frames one by one. With SORVIK_BENCH_FRAME_LOG set, each frame's time goes to
+// that file too, with 1 after it when it showed a new movie frame (to see where a tail lies).
 Frames Measure(int count, bool watchMovie) {
     Frames f;
+    const char* logPath = std::getenv("SORVIK_BENCH_FRAME_LOG");
+    std::FILE* log = logPath != nullptr ? std::fopen(logPath, "a") : nullptr;
     for (int i = 0; i < count; ++i) {
         std::uint64_t before = watchMovie ? MovieFrameNumber() : 0;
         double start = bench::Seconds();
         PlayFrame();
         double ms = (bench::Seconds() - start) * 1000;
         f.all.push_back(ms);
-        if (watchMovie && MovieFrameNumber() != before) f.newMovieFrame.push_back(ms);
+        const bool newFrame = watchMovie && MovieFrameNumber() != before;
+        if (newFrame) f.newMovieFrame.push_back(ms);
+        if (log != nullptr) std::fprintf(log, "%d %.3f %d\n", i, ms, newFrame ? 1 : 0);
     }
+    if (log != nullptr) std::fclose(log);
     return f;
 }
 
@@ -117,7 +123,9 @@ void Report(const char* name, const Frames& f, double p99Goal, double bare, bool
 
 }  // namespace
 
-int main(int, char** argv) {
+// With the argument "demo" only the demo's row is measured.
+int main(int argc, char** argv) {
+    const bool demoOnly = argc > 1 && std::string(argv[1]) == "demo";
     // One refresh of chart time per frame, however long the frame takes to draw.
     setenv("SORVIK_FRAME_MS", "17", 1);
     std::string run = bench::StartProgram(argv, [](const std::string& folder, const std::string& library) {
@@ -142,6 +150,11 @@ int main(int, char** argv) {
     Report("the demo playing, with its movie", Measure(600, true), kRefreshMs, bare, true);
     StopPlayback();
     LeavePlayView();
+    if (demoOnly) {
+        ShutdownPlatform();
+        bench::fs::remove_all(run);
+        return 0;
+    }
 
     // Every note on show from the lead-in on: 16 s of chart time at the chart's slow tempo.
     OpenPattern("mixed_on_show.ksq");

@@ -75,6 +75,29 @@ bool StretchOnCanvas(StretchCache& s, SDL_Texture* from, bool made) {
     return true;
 }
 
+// The cache's texture, made when missing; false when it cannot be made within the budget.
+bool MakeStretchTexture(StretchCache& s, bool canvas) {
+    if (s.texture != nullptr) return true;
+    if (Store().stretchedBytes + Bytes(s.width, s.height) > kStretchedBudgetBytes) return false;
+    s.texture = SDL_CreateTexture(GetVideo().renderer, SDL_PIXELFORMAT_ARGB8888,
+                                  canvas ? PictureTextureAccess() : SDL_TEXTUREACCESS_TARGET, s.width, s.height);
+    if (s.texture == nullptr) return false;
+    Store().stretchedBytes += Bytes(s.width, s.height);
+    return true;
+}
+
+// A movie frame the movie's thread has stretched already, copied into the cache's texture;
+// false when it has none (it then stretches the frames to come).
+bool CopyStretchedMovieFrame(StretchCache& s, MovieSource& movie) {
+    if (!HasCanvas()) return false;
+    const bool made = s.texture == nullptr;
+    if (!MakeStretchTexture(s, true)) return false;
+    TextureWriteLock out(s.texture, nullptr, made);
+    return out.Pixels() != nullptr &&
+           movie.CopyStretchedFrame(s.frame, s.width, s.height, s.mode, reinterpret_cast<std::uint8_t*>(out.Pixels()),
+                                    out.Pitch());
+}
+
 // Stretches `from` into the cache's texture, made when missing; false when that fails. With
 // a canvas the texture is a picture texture, which the kit can copy and blend itself: the kit
 // stretches into it with nearest pixels, and a smooth stretch is drawn by SDL on the scratch
@@ -83,13 +106,7 @@ bool Stretch(StretchCache& s, SDL_Texture* from) {
     SDL_Renderer* renderer = GetVideo().renderer;
     const bool canvas = HasCanvas();
     const bool made = s.texture == nullptr;
-    if (made) {
-        if (Store().stretchedBytes + Bytes(s.width, s.height) > kStretchedBudgetBytes) return false;
-        s.texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888,
-                                      canvas ? PictureTextureAccess() : SDL_TEXTUREACCESS_TARGET, s.width, s.height);
-        if (s.texture == nullptr) return false;
-        Store().stretchedBytes += Bytes(s.width, s.height);
-    }
+    if (!MakeStretchTexture(s, canvas)) return false;
     if (canvas && s.mode == SDL_ScaleModeNearest && StretchOnCanvas(s, from, made)) return true;
     // The plain stretch: what a blended or translucent draw blends is the stretched picture.
     SDL_Rect whole{0, 0, s.width, s.height};
@@ -168,7 +185,7 @@ SDL_Texture* StretchedCopy(int handle, SDL_Texture* texture, const SDL_Rect& sou
     if (s.holds) return s.texture;
     // A movie whose frames were each drawn more than once has its new frame stretched at once.
     if (s.draws < 2 && s.lastFrameDraws < 2) return nullptr;
-    s.holds = Stretch(s, texture);
+    s.holds = (e->movie != nullptr && CopyStretchedMovieFrame(s, *e->movie)) || Stretch(s, texture);
     return s.holds ? s.texture : nullptr;
 }
 

@@ -11,7 +11,11 @@ std::unique_ptr<VideoFrame> FrameQueue::Acquire(int width, int height) {
         auto f = std::move(spare_.back());
         spare_.pop_back();
         // Buffers of another size (from before the movie was drawn at its size) are let go.
-        if (f->width == width && f->height == height) return f;
+        if (f->width == width && f->height == height) {
+            f->stretchedW = 0;  // its buffer is kept for the next stretch
+            f->stretchedH = 0;
+            return f;
+        }
     }
     auto f = std::make_unique<VideoFrame>();
     f->width = width;

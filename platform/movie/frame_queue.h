@@ -15,6 +15,12 @@ struct VideoFrame {
     int width = 0;  // as converted: the movie's size, or less where it is drawn smaller
     int height = 0;
     std::vector<std::uint8_t> bgra;  // width x height, 4 bytes a pixel, rows FramePitch(width) apart
+    // The same frame stretched to the size it is drawn at, when that is larger (stretchedW 0:
+    // none); rows FramePitch(stretchedW) apart. The buffer is kept with the frame for reuse.
+    int stretchedW = 0;
+    int stretchedH = 0;
+    int stretchedMode = 0;  // an SDL_ScaleMode
+    std::vector<std::uint8_t> stretched;
 };
 
 class FrameQueue {

@@ -28,6 +28,13 @@ public:
     // Which frame the texture holds, new for each frame put into it; 0 when not known, and then
     // nothing made from the texture may be kept between draws.
     virtual std::uint64_t FrameNumber() const { return 0; }
+    // Copies frame `frame` stretched to `width` x `height` with `mode` into `to` (rows `pitch`
+    // bytes apart) when it was stretched ahead; false otherwise, and then the frames to come are
+    // stretched ahead like that, so that a frame that shows one only copies it.
+    virtual bool CopyStretchedFrame(std::uint64_t /*frame*/, int /*width*/, int /*height*/, SDL_ScaleMode /*mode*/,
+                                    std::uint8_t* /*to*/, int /*pitch*/) {
+        return false;
+    }
     // The window went inactive (true) or came back (false) with running in the background off.
     virtual void SetSuspended(bool suspended) = 0;
 };

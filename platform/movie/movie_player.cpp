@@ -8,6 +8,7 @@
 
 #include "platform/core/kit_state.h"
 #include "platform/image/decode_pool.h"
+#include "platform/movie/frame_stretch.h"
 #include "platform/render/texture_write.h"
 #include "platform/sound/audio_output.h"
 #include "platform/sound/mixer.h"
@@ -223,6 +224,11 @@ void MoviePlayer::Run() {
             lock.lock();
         }
         if (!frame) continue;
+        StretchAhead(*frame, lock);
+        if (quit_ || seekPending_) {
+            queue_.Recycle(std::move(frame));
+            continue;
+        }
         frame->startMs = std::max(start, lastStart);  // out-of-order stamps would confuse the queue
         lastStart = frame->startMs;
         frame->id = ++nextId_;
@@ -276,6 +282,51 @@ SDL_Texture* MoviePlayer::FrameTexture(SDL_Renderer* renderer) {
     }
     wake_.notify_all();  // a frame may have left the queue
     return hasPicture_ ? texture_ : nullptr;
+}
+
+void MoviePlayer::StretchAhead(VideoFrame& frame, std::unique_lock<std::mutex>& lock) {
+    const int w = stretchW_;
+    const int h = stretchH_;
+    const SDL_ScaleMode mode = stretchMode_;
+    if (w <= frame.width && h <= frame.height) return;  // drawn no larger: nothing to stretch
+    const std::size_t bytes = FrameBufferBytes(w, h);
+    lock.unlock();
+    if (frame.stretched.size() != bytes) frame.stretched.resize(bytes);
+    const bool done = StretchFrame(frame.bgra.data(), FramePitch(frame.width), frame.width, frame.height,
+                                   frame.stretched.data(), FramePitch(w), w, h, mode);
+    lock.lock();
+    if (!done) return;
+    frame.stretchedW = w;
+    frame.stretchedH = h;
+    frame.stretchedMode = mode;
+    ++stretchedAhead_;
+}
+
+bool MoviePlayer::CopyStretchedFrame(std::uint64_t frame, int width, int height, SDL_ScaleMode mode, std::uint8_t* to,
+                                     int pitch) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    // The frame shown may have left the queue already; the ones to come are stretched anyway.
+    const VideoFrame* f = queue_.Front();
+    if (f == nullptr || f->id != frame || f->stretchedW != width || f->stretchedH != height ||
+        f->stretchedMode != mode) {
+        if (width > frameW_ || height > frameH_) {
+            stretchW_ = width;
+            stretchH_ = height;
+            stretchMode_ = mode;
+        }
+        return false;
+    }
+    const std::size_t row = std::size_t(width) * 4;
+    const std::size_t from = std::size_t(FramePitch(width));
+    for (int y = 0; y < height; ++y) {
+        std::memcpy(to + std::size_t(pitch) * y, f->stretched.data() + from * y, row);
+    }
+    return true;
+}
+
+std::uint64_t MoviePlayer::FramesStretchedAhead() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return stretchedAhead_;
 }
 
 std::uint64_t MoviePlayer::FrameNumber() const {
