@@ -26,7 +26,7 @@ std::unique_ptr<VideoFrame> FrameQueue::Acquire(int width, int height) {
 
 void FrameQueue::Recycle(std::unique_ptr<VideoFrame> frame) {
     // Never more spare buffers than the queue can hold: memory stays flat.
-    if (frame && spare_.size() < capacity_) spare_.push_back(std::move(frame));
+    if (frame && (spare_.size() < capacity_ || frame.get() == pinned_)) spare_.push_back(std::move(frame));
 }
 
 void FrameQueue::Push(std::unique_ptr<VideoFrame> frame) { frames_.push_back(std::move(frame)); }

@@ -37,11 +37,17 @@ public:
     // The first frame: the one due at the last DropReplaced, or the next one to come.
     const VideoFrame* Front() const { return frames_.empty() ? nullptr : frames_.front().get(); }
     void Clear();
+    // The frames waiting, first to last.
+    const std::deque<std::unique_ptr<VideoFrame>>& Frames() const { return frames_; }
+    // A frame whose pixels are read outside the lock: should it leave the queue meanwhile, it
+    // is kept among the spare buffers, never freed. Null unpins.
+    void Pin(const VideoFrame* frame) { pinned_ = frame; }
 
 private:
     std::size_t capacity_;
     std::deque<std::unique_ptr<VideoFrame>> frames_;
     std::vector<std::unique_ptr<VideoFrame>> spare_;
+    const VideoFrame* pinned_ = nullptr;
 };
 
 }  // namespace kit

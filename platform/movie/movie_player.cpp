@@ -174,8 +174,14 @@ void MoviePlayer::Run() {
             lastStart = -1.0;
             continue;
         }
+        // Frames that wait to be shown come first: a new size wanted stretches them too.
+        if (StretchQueued(lock)) continue;
         if (ended) {
-            wake_.wait(lock, [&] { return quit_ || seekPending_; });
+            wake_.wait(lock, [&] {
+                return quit_ || seekPending_ ||
+                       std::any_of(queue_.Frames().begin(), queue_.Frames().end(),
+                                   [&](const auto& f) { return NeedsStretch(*f); });
+            });
             continue;
         }
         lock.unlock();
@@ -198,7 +204,9 @@ void MoviePlayer::Run() {
             const std::int64_t from = std::llround(discardBefore * rate / 1000.0);
             const std::int64_t skip = std::clamp<std::int64_t>(from - first, 0, frames);
             // Sound far ahead waits while pictures are queued; it never holds up the pictures.
-            while (!quit_ && !seekPending_ && audio_->Full() && queue_.Size() > 0) WaitForTime(lock);
+            while (!quit_ && !seekPending_ && audio_->Full() && queue_.Size() > 0) {
+                if (!StretchQueued(lock)) WaitForTime(lock);
+            }
             if (quit_ || seekPending_) continue;
             audio_->Push(first + skip, s.data() + 2 * skip, static_cast<std::size_t>(frames - skip));
             continue;
@@ -235,8 +243,9 @@ void MoviePlayer::Run() {
         while (!quit_ && !seekPending_) {
             queue_.DropReplaced(clock_.Now());
             if (!queue_.Full()) break;
-            WaitForTime(lock);
+            if (!StretchQueued(lock)) WaitForTime(lock);
         }
+        if (!quit_ && !seekPending_) StretchAhead(*frame, lock);  // a stretch asked for meanwhile
         if (quit_ || seekPending_) {
             queue_.Recycle(std::move(frame));
             continue;
@@ -284,11 +293,18 @@ SDL_Texture* MoviePlayer::FrameTexture(SDL_Renderer* renderer) {
     return hasPicture_ ? texture_ : nullptr;
 }
 
+bool MoviePlayer::NeedsStretch(const VideoFrame& frame) const {
+    if (stretchW_ <= 0 || (stretchW_ <= frame.width && stretchH_ <= frame.height)) return false;
+    return frame.stretchedW != stretchW_ || frame.stretchedH != stretchH_ || frame.stretchedMode != stretchMode_;
+}
+
 void MoviePlayer::StretchAhead(VideoFrame& frame, std::unique_lock<std::mutex>& lock) {
+    if (!NeedsStretch(frame)) return;
     const int w = stretchW_;
     const int h = stretchH_;
     const SDL_ScaleMode mode = stretchMode_;
-    if (w <= frame.width && h <= frame.height) return;  // drawn no larger: nothing to stretch
+    frame.stretchedW = 0;  // nobody copies it while it changes
+    frame.stretchedH = 0;
     const std::size_t bytes = FrameBufferBytes(w, h);
     lock.unlock();
     if (frame.stretched.size() != bytes) frame.stretched.resize(bytes);
@@ -302,18 +318,36 @@ void MoviePlayer::StretchAhead(VideoFrame& frame, std::unique_lock<std::mutex>& 
     ++stretchedAhead_;
 }
 
+bool MoviePlayer::StretchQueued(std::unique_lock<std::mutex>& lock) {
+    for (const auto& f : queue_.Frames()) {
+        if (!NeedsStretch(*f)) continue;
+        VideoFrame* frame = f.get();
+        queue_.Pin(frame);  // the draw may let it go meanwhile
+        StretchAhead(*frame, lock);
+        queue_.Pin(nullptr);
+        return true;
+    }
+    return false;
+}
+
+void MoviePlayer::StretchedAt(int width, int height, SDL_ScaleMode mode) {
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (width == stretchW_ && height == stretchH_ && mode == stretchMode_) return;
+        stretchW_ = width;
+        stretchH_ = height;
+        stretchMode_ = mode;
+    }
+    wake_.notify_all();
+}
+
 bool MoviePlayer::CopyStretchedFrame(std::uint64_t frame, int width, int height, SDL_ScaleMode mode, std::uint8_t* to,
                                      int pitch) {
     std::lock_guard<std::mutex> lock(mutex_);
-    // The frame shown may have left the queue already; the ones to come are stretched anyway.
+    // The frame shown may have left the queue already: then it is stretched here after all.
     const VideoFrame* f = queue_.Front();
     if (f == nullptr || f->id != frame || f->stretchedW != width || f->stretchedH != height ||
         f->stretchedMode != mode) {
-        if (width > frameW_ || height > frameH_) {
-            stretchW_ = width;
-            stretchH_ = height;
-            stretchMode_ = mode;
-        }
         return false;
     }
     const std::size_t row = std::size_t(width) * 4;

@@ -35,6 +35,7 @@ public:
     SDL_Texture* FrameTexture(SDL_Renderer* renderer) override;
     void DrawnAt(int width, int height) override;
     std::uint64_t FrameNumber() const override;
+    void StretchedAt(int width, int height, SDL_ScaleMode mode) override;
     bool CopyStretchedFrame(std::uint64_t frame, int width, int height, SDL_ScaleMode mode, std::uint8_t* to,
                             int pitch) override;
     void SetSuspended(bool suspended) override;
@@ -57,8 +58,12 @@ private:
     void Run();
     void DropTexture();
     void WaitForTime(std::unique_lock<std::mutex>& lock);
+    // Whether the frame lacks the stretch the draws want; callers hold the lock.
+    bool NeedsStretch(const VideoFrame& frame) const;
     // Stretches a converted frame to the size the draws want it at, outside the lock.
     void StretchAhead(VideoFrame& frame, std::unique_lock<std::mutex>& lock);
+    // Stretches the first waiting frame that lacks it; false when none does.
+    bool StretchQueued(std::unique_lock<std::mutex>& lock);
     void Wake();
 
     static constexpr std::size_t kQueuedFrames = 4;

@@ -53,14 +53,17 @@ protected:
 struct StretchCase {
     int fromW, fromH, toW, toH;
     SDL_ScaleMode mode;
+    bool opaque = true;
 };
 
-// The decoding thread's stretch against the renderer's, on noise, growing and shrinking.
+// The stretch off the renderer against the renderer's, on noise, growing and shrinking, with
+// and without alpha.
 TEST_F(MovieStretchAhead, StretchesAsTheRendererDoes) {
     const StretchCase cases[] = {
-        {33, 17, 320, 240, SDL_ScaleModeLinear},  {33, 17, 320, 240, SDL_ScaleModeNearest},
-        {64, 48, 301, 199, SDL_ScaleModeLinear},  {64, 48, 301, 199, SDL_ScaleModeNearest},
-        {160, 90, 320, 180, SDL_ScaleModeLinear}, {300, 200, 97, 61, SDL_ScaleModeLinear},
+        {33, 17, 320, 240, SDL_ScaleModeLinear},        {33, 17, 320, 240, SDL_ScaleModeNearest},
+        {64, 48, 301, 199, SDL_ScaleModeLinear},        {64, 48, 301, 199, SDL_ScaleModeNearest},
+        {160, 90, 320, 180, SDL_ScaleModeLinear},       {300, 200, 97, 61, SDL_ScaleModeLinear},
+        {50, 30, 317, 233, SDL_ScaleModeLinear, false},
     };
     for (const StretchCase& c : cases) {
         SCOPED_TRACE(testing::Message() << c.fromW << "x" << c.fromH << " to " << c.toW << "x" << c.toH << " mode "
@@ -71,7 +74,7 @@ TEST_F(MovieStretchAhead, StretchesAsTheRendererDoes) {
             bgra[i] = noise.rgba[i + 2];
             bgra[i + 1] = noise.rgba[i + 1];
             bgra[i + 2] = noise.rgba[i];
-            bgra[i + 3] = 255;  // movie frames are opaque
+            bgra[i + 3] = c.opaque ? 255 : noise.rgba[i + 3];  // movie frames are opaque; pictures need not be
         }
         std::vector<std::uint8_t> padded(kit::FrameBufferBytes(c.fromW, c.fromH));
         for (int y = 0; y < c.fromH; ++y) {
@@ -124,9 +127,11 @@ TEST_F(MovieStretchAhead, FramesDrawnLargerComeStretchedAndShowWhatSdlDraws) {
             return SdlStretch(bgra, w, hh, kW, kH, c.mode);
         };
         ASSERT_TRUE(WaitFor([&] { return kit::Images().Get(h)->movie->FrameNumber() != 0 || (draw(), false); }, 2000));
-        // Two draws of the first frame: the second keeps a stretch and asks for the frames to come.
+        // The first draw asks for the stretch: the frames already waiting get it too.
         std::vector<std::uint32_t> drawn = draw();
         EXPECT_EQ(drawn, expected());
+        ASSERT_TRUE(WaitFor([&] { return player->FramesStretchedAhead() > 0; }, 2000))
+            << "the frames waiting are stretched on the movie's thread";
         drawn = draw();
         EXPECT_EQ(drawn, expected());
 
@@ -134,8 +139,9 @@ TEST_F(MovieStretchAhead, FramesDrawnLargerComeStretchedAndShowWhatSdlDraws) {
         ASSERT_EQ(SeekImageMovie(h, c.seekMs), 0);
         std::vector<std::uint8_t> due;
         double start = 0;
+        const std::uint64_t stretched = player->FramesStretchedAhead();
         ASSERT_TRUE(WaitFor([&] { return player->CopyDueFrame(&due, &start); }, 2000));
-        EXPECT_GT(player->FramesStretchedAhead(), 0u) << "frames drawn larger are stretched on the movie's thread";
+        EXPECT_GT(player->FramesStretchedAhead(), stretched) << "the frames to come are stretched too";
         const std::uint64_t shownBefore = player->FrameNumber();
         std::vector<std::uint32_t> first = draw();
         EXPECT_NE(player->FrameNumber(), shownBefore);
