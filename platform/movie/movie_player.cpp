@@ -86,6 +86,7 @@ void MoviePlayer::DrawnAt(int width, int height) {
         // decodes the frame it shows again.
         if (clock_.Running() || queue_.Size() == 0) return;
         seekPending_ = true;
+        decoderEnded_ = false;
         seekTarget_ = std::max(clock_.Now(), 0.0);
         queue_.Clear();
         shownSinceSeek_ = false;
@@ -109,14 +110,32 @@ void MoviePlayer::Start() {
     {
         std::lock_guard<std::mutex> lock(mutex_);
         if (shutDown_) return;  // after the kit has shut down nothing plays
+        // Just opened or sought: the decoder may need longer for its first frame than that
+        // frame lasts. Time starts with it, as every frame is then shown in turn.
+        startPending_ = queue_.Size() == 0 && !decoderEnded_ && !clock_.Playing();
+        if (!startPending_) clock_.Start();
     }
-    clock_.Start();
     if (audio_) AudioEnsureRunning();
     Wake();
 }
 
+void MoviePlayer::StartPendingClock() {
+    if (!startPending_) return;
+    startPending_ = false;
+    clock_.Start();
+}
+
+bool MoviePlayer::IsPlaying() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return startPending_ || clock_.Playing();
+}
+
 void MoviePlayer::Pause() {
-    clock_.Pause();
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        startPending_ = false;
+        clock_.Pause();
+    }
     Wake();
 }
 
@@ -125,6 +144,7 @@ void MoviePlayer::Seek(int milliseconds) {
     {
         std::lock_guard<std::mutex> lock(mutex_);
         seekPending_ = true;
+        decoderEnded_ = false;
         seekTarget_ = target;
         queue_.Clear();
         shownSinceSeek_ = false;
@@ -169,7 +189,11 @@ void MoviePlayer::Run() {
             const bool ok = decoder_->Seek(target);
             lock.lock();
             ended = !ok;
-            if (!ok) clock_.SetEnd(std::max(maxEnd_, decoder_->DurationMs()));
+            decoderEnded_ = ended;
+            if (!ok) {
+                StartPendingClock();  // nothing comes: the movie ends at once
+                clock_.SetEnd(std::max(maxEnd_, decoder_->DurationMs()));
+            }
             discardBefore = target;
             lastStart = -1.0;
             continue;
@@ -191,6 +215,8 @@ void MoviePlayer::Run() {
 
         if (item == MovieDecoder::Item::End) {
             ended = true;
+            decoderEnded_ = true;
+            StartPendingClock();
             clock_.SetEnd(std::max(maxEnd_, decoder_->DurationMs()));
             continue;
         }
@@ -251,6 +277,7 @@ void MoviePlayer::Run() {
             continue;
         }
         queue_.Push(std::move(frame));
+        StartPendingClock();
     }
 }
 

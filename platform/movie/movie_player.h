@@ -30,7 +30,7 @@ public:
     void Start() override;
     void Pause() override;
     void Seek(int milliseconds) override;
-    bool IsPlaying() const override { return clock_.Playing(); }
+    bool IsPlaying() const override;
     int PositionMs() const override;
     SDL_Texture* FrameTexture(SDL_Renderer* renderer) override;
     void DrawnAt(int width, int height) override;
@@ -65,6 +65,8 @@ private:
     // Stretches the first waiting frame that lacks it; false when none does.
     bool StretchQueued(std::unique_lock<std::mutex>& lock);
     void Wake();
+    // Starts the clock of a pending start; callers hold the lock.
+    void StartPendingClock();
 
     static constexpr std::size_t kQueuedFrames = 4;
     // A decoder that cannot keep up still shows every so many frames.
@@ -81,6 +83,10 @@ private:
     FrameQueue queue_;
     bool quit_ = false;
     bool seekPending_ = false;
+    // Started before a frame was there to show: the clock starts with the first frame queued,
+    // so that the frames decoded meanwhile are not late already. It counts as playing.
+    bool startPending_ = false;
+    bool decoderEnded_ = false;  // no frame comes until a seek
     double seekTarget_ = 0.0;
     std::uint64_t nextId_ = 0;
     int frameW_;  // the size frames are converted at: the movie's, bounded by the window and the draws
