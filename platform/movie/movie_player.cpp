@@ -110,9 +110,10 @@ void MoviePlayer::Start() {
     {
         std::lock_guard<std::mutex> lock(mutex_);
         if (shutDown_) return;  // after the kit has shut down nothing plays
-        // Just opened or sought: the decoder may need longer for its first frame than that
-        // frame lasts. Time starts with it, as every frame is then shown in turn.
-        startPending_ = queue_.Size() == 0 && !decoderEnded_ && !clock_.Playing();
+        // Just opened or sought: the decoder may need longer for its first frames than they
+        // last (on opening its buffers are new as well). Time starts once its queue is full,
+        // so that every frame is shown in turn.
+        startPending_ = !queue_.Full() && !decoderEnded_ && !clock_.Playing();
         if (!startPending_) clock_.Start();
     }
     if (audio_) AudioEnsureRunning();
@@ -231,6 +232,7 @@ void MoviePlayer::Run() {
             const std::int64_t skip = std::clamp<std::int64_t>(from - first, 0, frames);
             // Sound far ahead waits while pictures are queued; it never holds up the pictures.
             while (!quit_ && !seekPending_ && audio_->Full() && queue_.Size() > 0) {
+                StartPendingClock();  // as much sound as it holds is ready: that is enough to start
                 if (!StretchQueued(lock)) WaitForTime(lock);
             }
             if (quit_ || seekPending_) continue;
@@ -277,7 +279,7 @@ void MoviePlayer::Run() {
             continue;
         }
         queue_.Push(std::move(frame));
-        StartPendingClock();
+        if (queue_.Full()) StartPendingClock();
     }
 }
 

@@ -83,8 +83,8 @@ private:
     FrameQueue queue_;
     bool quit_ = false;
     bool seekPending_ = false;
-    // Started before a frame was there to show: the clock starts with the first frame queued,
-    // so that the frames decoded meanwhile are not late already. It counts as playing.
+    // Started before its queue was full: the clock starts once it is, so that the frames
+    // decoded meanwhile are not late already. It counts as playing.
     bool startPending_ = false;
     bool decoderEnded_ = false;  // no frame comes until a seek
     double seekTarget_ = 0.0;

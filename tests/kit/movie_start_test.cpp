@@ -1,5 +1,6 @@
-// A movie started before its decoder has a frame to show: its time starts with the first
-// frame, so that no frame is late, and so dropped, because the decoder was slow to begin.
+// A movie started before its decoder has frames to show: its time starts once the first
+// frames are decoded, so that no frame is late, and so dropped, because the decoder was slow
+// to begin.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -75,7 +76,7 @@ TEST_P(MovieStart, TimeWaitsForTheFirstFrameAndNoFrameIsDropped) {
     EXPECT_TRUE(movie.IsPlaying());
     Sleep(200);  // five frames' time with no frame to show
     EXPECT_TRUE(movie.IsPlaying());
-    EXPECT_EQ(movie.PositionMs(), 0) << "time waits for the first frame";
+    EXPECT_EQ(movie.PositionMs(), 0) << "time waits for the first frames";
     open->store(true);
     ASSERT_TRUE(WaitFor([&] { return movie.PositionMs() > 0; }, 2000));
     ASSERT_TRUE(WaitFor([&] { return movie.PositionMs() >= 300; }, 3000));
