@@ -340,7 +340,11 @@ void MoviePlayer::StretchAhead(VideoFrame& frame, std::unique_lock<std::mutex>& 
     const bool done = StretchFrame(frame.bgra.data(), FramePitch(frame.width), frame.width, frame.height,
                                    frame.stretched.data(), FramePitch(w), w, h, mode);
     lock.lock();
-    if (!done) return;
+    if (!done) {
+        // Not tried again for every frame: the next draw asks anew.
+        if (stretchW_ == w && stretchH_ == h && stretchMode_ == mode) stretchW_ = stretchH_ = 0;
+        return;
+    }
     frame.stretchedW = w;
     frame.stretchedH = h;
     frame.stretchedMode = mode;
