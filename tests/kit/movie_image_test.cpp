@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 
+#include "platform/image/image_store.h"
 #include "platform/render/direct_blit.h"
 #include "tests/kit/draw_headless.h"
 #include "tests/kit/movie_fixtures.h"
@@ -43,7 +44,8 @@ TEST_F(MovieImage, MovieOperationsOnAMovieHandle) {
         EXPECT_EQ(hh, 48);
         EXPECT_EQ(IsImageMoviePlaying(h), 0);
         EXPECT_EQ(QueryImageMoviePosition(h), 0);
-        ASSERT_TRUE(WaitFor([&] { return Drawn(h) == 0; }, 2000));
+        // A cleared target reads as frame 0 too: the movie's own frame must be there.
+        ASSERT_TRUE(WaitFor([&] { return Drawn(h) == 0 && kit::Images().Get(h)->movie->FrameNumber() != 0; }, 2000));
 
         ASSERT_EQ(StartImageMovie(h, 1, 0), 0);
         EXPECT_EQ(IsImageMoviePlaying(h), 1);
