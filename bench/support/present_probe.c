@@ -1,8 +1,9 @@
 /* Loaded with LD_PRELOAD into a program under measurement: counts presents, that is calls of
- * SDL_RenderPresent, and of SDL_UpdateWindowSurface made outside it (a program that shows its
- * own window surface). PRESENT_PROBE_EXIT_AFTER=N ends the process right after the Nth
- * present; with PRESENT_PROBE_SKIP=K it first prints the frames per second between presents K
- * and N. PRESENT_PROBE_LOG=file writes the time of each present from the Kth on, in ms. */
+ * SDL_RenderPresent, and of SDL_UpdateWindowSurface or SDL_UpdateWindowSurfaceRects made
+ * outside it (a program that shows its own window surface, whole or in part).
+ * PRESENT_PROBE_EXIT_AFTER=N ends the process right after the Nth present; with
+ * PRESENT_PROBE_SKIP=K it first prints the frames per second between presents K and N.
+ * PRESENT_PROBE_LOG=file writes the time of each present from the Kth on, in ms. */
 #define _GNU_SOURCE
 #include <dlfcn.h>
 #include <stdio.h>
@@ -12,6 +13,7 @@
 
 typedef void SDL_Renderer;
 typedef void SDL_Window;
+typedef struct SDL_Rect SDL_Rect;
 
 static double Now(void) {
     struct timespec t;
@@ -59,6 +61,15 @@ int SDL_UpdateWindowSurface(SDL_Window* window) {
     static int (*real)(SDL_Window*) = NULL;
     if (real == NULL) real = (int (*)(SDL_Window*))dlsym(RTLD_NEXT, "SDL_UpdateWindowSurface");
     int result = real(window);
+    if (!insideRenderPresent) Counted();
+    return result;
+}
+
+int SDL_UpdateWindowSurfaceRects(SDL_Window* window, const SDL_Rect* rects, int count) {
+    static int (*real)(SDL_Window*, const SDL_Rect*, int) = NULL;
+    if (real == NULL)
+        real = (int (*)(SDL_Window*, const SDL_Rect*, int))dlsym(RTLD_NEXT, "SDL_UpdateWindowSurfaceRects");
+    int result = real(window, rects, count);
     if (!insideRenderPresent) Counted();
     return result;
 }

@@ -1,4 +1,8 @@
+#include <sched.h>
+#include <time.h>
+
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <mutex>
@@ -43,6 +47,25 @@ std::int64_t ClockMsToMonotonicNs(double clockMs) {
     if (delta < -kTurn / 2) delta += kTurn;
     const auto nowNs = std::chrono::duration_cast<std::chrono::nanoseconds>(now.time_since_epoch()).count();
     return nowNs + static_cast<std::int64_t>(std::llround(delta * 1e6));
+}
+
+double SteadyMs() { return std::chrono::duration<double, std::milli>(Clock::now().time_since_epoch()).count(); }
+
+void WaitUntilSteadyMs(double dueMs) {
+    // The part yielded instead of slept: a sleeper's usual wake-up delay, at a small cost.
+    constexpr double kYieldedMs = 0.25;
+    const double sleepTo = dueMs - kYieldedMs;
+    if (SteadyMs() < sleepTo) {
+        // The steady clock is CLOCK_MONOTONIC: an absolute time there, so an interrupted or
+        // late sleep does not move the end.
+        timespec at{};
+        at.tv_sec = static_cast<time_t>(sleepTo / 1000);
+        at.tv_nsec = static_cast<long>((sleepTo - static_cast<double>(at.tv_sec) * 1000) * 1e6);
+        if (at.tv_nsec >= 1000000000L) at.tv_nsec = 999999999L;
+        while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &at, nullptr) == EINTR) {
+        }
+    }
+    while (SteadyMs() < dueMs) sched_yield();
 }
 
 void RestartClock() {

@@ -13,4 +13,9 @@ void RestartClock();
 // the 31-bit wrap taken as the nearest. With a fixed frame time the clock does not run with the
 // wall, so its distance from now is counted in wall time from now.
 std::int64_t ClockMsToMonotonicNs(double clockMs);
+// The steady clock's reading in milliseconds, and a wait until it reads `dueMs`: asleep until
+// just before, then yielding the rest, so that the wait ends close to the due time even where
+// the timer wakes a sleeper late.
+double SteadyMs();
+void WaitUntilSteadyMs(double dueMs);
 }  // namespace kit

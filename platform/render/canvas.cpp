@@ -45,11 +45,15 @@ SDL_Rect Fitted(int frameW, int frameH, int windowW, int windowH) {
 
 // What the window was last given: the buffer, the window's surface, and how many copies were
 // skipped since.
+enum class Staged { Nothing, Rows, Whole };
 struct Shown {
     const std::uint32_t* pixels = nullptr;
     const SDL_Surface* surface = nullptr;
     int skipped = 0;
     bool lastSkipped = false;
+    // What the window's surface holds that the window has not been shown yet.
+    Staged staged = Staged::Nothing;
+    SDL_Rect stagedRows{0, 0, 0, 0};
 };
 Shown shown;
 
@@ -136,12 +140,13 @@ void SwapCanvasBuffers() {
 
 bool LastShowSkipped() { return shown.lastSkipped; }
 
-bool ShowCanvasPixels(std::uint32_t* pixels, const std::uint32_t* shownBefore, const RowSpan* changed) {
+bool StageCanvasPixels(std::uint32_t* pixels, const std::uint32_t* shownBefore, const RowSpan* changed) {
     Video& v = GetVideo();
     FlushDirectDraws();
     SDL_RenderFlush(v.renderer);
     SDL_Surface* window = SDL_GetWindowSurface(v.window);
     shown.lastSkipped = false;
+    shown.staged = Staged::Nothing;
     if (window == nullptr) {
         shown = Shown{};
         return false;
@@ -173,12 +178,19 @@ bool ShowCanvasPixels(std::uint32_t* pixels, const std::uint32_t* shownBefore, c
     shown.surface = window;
     v.shown->pixels = pixels;
     if (rowsAsTheyAre) {
-        // The window ignores the alpha byte: rows are copied as they are.
+        // The window ignores the alpha byte: rows are copied as they are, in bands over the
+        // kit's threads, as the copy of a whole frame takes as long as drawing most of it.
         SDL_LockSurface(window);
-        for (int y = rows.y; y < rows.y + rows.h; ++y) {
-            std::memcpy(static_cast<Uint8*>(window->pixels) + static_cast<std::size_t>(y) * window->pitch,
-                        pixels + static_cast<std::size_t>(y) * v.width, static_cast<std::size_t>(v.width) * 4);
-        }
+        auto* to = static_cast<Uint8*>(window->pixels);
+        const int pitch = window->pitch;
+        const std::size_t rowBytes = static_cast<std::size_t>(v.width) * 4;
+        const int top = rows.y;
+        ForRowBands(rows.h, static_cast<std::size_t>(v.width), [&](int first, int end) {
+            for (int y = top + first; y < top + end; ++y) {
+                std::memcpy(to + static_cast<std::size_t>(y) * pitch, pixels + static_cast<std::size_t>(y) * v.width,
+                            rowBytes);
+            }
+        });
         SDL_UnlockSurface(window);
     } else if (sameSize) {
         SDL_BlitSurface(v.shown, nullptr, window, nullptr);
@@ -188,8 +200,23 @@ bool ShowCanvasPixels(std::uint32_t* pixels, const std::uint32_t* shownBefore, c
         SDL_BlitScaled(v.shown, nullptr, window, &fitted);
     }
     v.shown->pixels = v.visiblePixels;
-    if (part) return SDL_UpdateWindowSurfaceRects(v.window, &rows, 1) == 0;
-    return SDL_UpdateWindowSurface(v.window) == 0;
+    shown.staged = part ? Staged::Rows : Staged::Whole;
+    shown.stagedRows = rows;
+    return true;
+}
+
+bool ShowStagedPixels() {
+    Video& v = GetVideo();
+    const Staged staged = shown.staged;
+    shown.staged = Staged::Nothing;
+    if (staged == Staged::Rows) return SDL_UpdateWindowSurfaceRects(v.window, &shown.stagedRows, 1) == 0;
+    if (staged == Staged::Whole) return SDL_UpdateWindowSurface(v.window) == 0;
+    return true;
+}
+
+bool ShowCanvasPixels(std::uint32_t* pixels, const std::uint32_t* shownBefore, const RowSpan* changed) {
+    if (!StageCanvasPixels(pixels, shownBefore, changed)) return false;
+    return ShowStagedPixels();
 }
 
 std::uint32_t* CurrentTargetPixels(int* pitch) {

@@ -30,6 +30,12 @@ struct RowSpan {
 };
 bool ShowCanvasPixels(std::uint32_t* pixels, const std::uint32_t* shownBefore = nullptr,
                       const RowSpan* changed = nullptr);
+// ShowCanvasPixels in two steps: the copy into the window's surface, and showing the window.
+// Presenting waits for the refresh between them, so that the copy's time does not delay the
+// frame past the refresh it was waited for.
+bool StageCanvasPixels(std::uint32_t* pixels, const std::uint32_t* shownBefore = nullptr,
+                       const RowSpan* changed = nullptr);
+bool ShowStagedPixels();
 // Whether the last call skipped the copy; for tests.
 bool LastShowSkipped();
 

@@ -5,10 +5,8 @@
 // the kit's own memory (canvas.h); otherwise they are target textures.
 #include <SDL.h>
 
-#include <chrono>
 #include <cstdint>
 #include <cstdio>
-#include <thread>
 #include <utility>
 
 #include "platform/core/clock.h"
@@ -32,16 +30,22 @@ struct PresentState {
 };
 PresentState present;
 
+void WaitForRefresh();
+
 // The copy covers the whole window, so the window needs no clearing first, unless a logical
 // size leaves bars beside the picture.
 // `shownBefore`: the canvas buffer that held the frame shown last, when the frame may be
 // unchanged.
 // `changed`: the rows that may differ from it, when they are known.
+// `paced`: a present, spaced from the last one when the display is not waited for. The frame
+// is copied to the window's surface before the wait, so that only showing it is left after.
 void ShowTexture(SDL_Texture* texture, const std::uint32_t* shownBefore = nullptr,
-                 const kit::RowSpan* changed = nullptr) {
+                 const kit::RowSpan* changed = nullptr, bool paced = false) {
     kit::Video& v = kit::GetVideo();
     if (kit::HasCanvas()) {
-        kit::ShowCanvasPixels(v.visiblePixels, shownBefore, changed);
+        kit::StageCanvasPixels(v.visiblePixels, shownBefore, changed);
+        if (paced) WaitForRefresh();
+        kit::ShowStagedPixels();
         return;
     }
     SDL_SetRenderTarget(v.renderer, nullptr);
@@ -91,10 +95,9 @@ void WaitForRefresh() {
         kit::Log("Vsync: the window's surface is shown at once, so frames are spaced to %d Hz", hz);
     }
     present.loggedHz = hz;
-    using Clock = std::chrono::steady_clock;
-    double now = std::chrono::duration<double, std::milli>(Clock::now().time_since_epoch()).count();
-    double wait = present.pacer.WaitMs(now, 1000.0 / hz);
-    if (wait > 0) std::this_thread::sleep_for(std::chrono::duration<double, std::milli>(wait));
+    const double now = kit::SteadyMs();
+    const double due = present.pacer.DueMs(now, 1000.0 / hz);
+    if (due > now) kit::WaitUntilSteadyMs(due);
 }
 
 }  // namespace
@@ -167,8 +170,7 @@ int PresentFrame() {
     if (kit::PresentRecordedFrame(&changed.first, &changed.end)) {
         // Drawn exactly as the frame on show: the buffers stay as they are.
         SaveFrameForTest(v.visible);
-        WaitForRefresh();
-        kit::ShowCanvasPixels(v.visiblePixels, v.visiblePixels, &changed);
+        ShowTexture(v.visible, v.visiblePixels, &changed, true);
         kit::CountPresentedFrame();
         kit::ImagesFrameDone();
         kit::BindCurrentTarget();
@@ -182,10 +184,9 @@ int PresentFrame() {
         shownBefore = v.backPixels;
     }
     SaveFrameForTest(v.visible);
-    WaitForRefresh();
     // Rows known only for a frame drawn from its own draws on the back buffer.
     const bool rowsKnown = shownBefore != nullptr && changed.end - changed.first < v.height;
-    ShowTexture(v.visible, shownBefore, rowsKnown ? &changed : nullptr);
+    ShowTexture(v.visible, shownBefore, rowsKnown ? &changed : nullptr, true);
     kit::CountPresentedFrame();
     kit::ImagesFrameDone();
     kit::BindCurrentTarget();

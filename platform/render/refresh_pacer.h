@@ -7,18 +7,25 @@ namespace kit {
 
 class RefreshPacer {
 public:
-    // How long to wait before showing a frame at `nowMs`, with the display refreshing every
-    // `periodMs`; 0 when the frame is already late. The frames after a late one catch up with
-    // the refreshes it missed, so that a short hitch costs no frames; a frame later than four
-    // refreshes starts the spacing again from itself instead.
-    double WaitMs(double nowMs, double periodMs) {
-        if (!(periodMs > 0)) return 0;
-        if (!started_ || nowMs > next_ + 4 * periodMs) next_ = nowMs;
+    // A frame this much past its time still keeps to the refresh slots; later than that, the
+    // slots start again from it. Only a wake-up's usual delay is let through: catching up
+    // with a slot missed by more shortens the next interval by as much as the late one was
+    // long, which doubles the unevenness a late frame causes.
+    static constexpr double kSlackMs = 1.0;
+
+    // When to show a frame ready at `nowMs`, with the display refreshing every `periodMs`:
+    // the time of the next refresh slot, or `nowMs` itself when the frame is already late.
+    double DueMs(double nowMs, double periodMs) {
+        if (!(periodMs > 0)) return nowMs;
+        if (!started_ || nowMs > next_ + kSlackMs) next_ = nowMs;
         started_ = true;
-        double wait = next_ > nowMs ? next_ - nowMs : 0;
+        const double due = next_ > nowMs ? next_ : nowMs;
         next_ += periodMs;
-        return wait;
+        return due;
     }
+
+    // How long to wait before showing a frame ready at `nowMs`; 0 when it is already late.
+    double WaitMs(double nowMs, double periodMs) { return DueMs(nowMs, periodMs) - nowMs; }
 
 private:
     bool started_ = false;
