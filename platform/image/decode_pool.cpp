@@ -142,7 +142,7 @@ private:
         // each costs the frame loop page faults and flushes on every processor; kept in the heap
         // they are used again.
         mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
-        mallopt(M_TRIM_THRESHOLD, 64 * 1024 * 1024);
+        mallopt(M_TRIM_THRESHOLD, 256 * 1024 * 1024);
         unsigned n = DecodeWorkerCount();
         for (unsigned i = 0; i < n; ++i) {
             workers_.emplace_back([this] { Work(); });
@@ -263,8 +263,10 @@ int WaitLimitMs() {
 // Whether a frame on the real clock may make one more texture now.
 bool UploadRoom() {
     const LazyPictures& l = Lazy();
-    if (WaitLimitMs() < 0 || l.uploadsThisFrame == 0) return true;
-    return l.uploadedThisFrame < std::chrono::duration<double, std::milli>(l.uploadLimitMs);
+    const int limit = WaitLimitMs();
+    if (limit < 0 || l.uploadsThisFrame == 0) return true;
+    return l.uploadedThisFrame < std::chrono::duration<double, std::milli>(l.uploadLimitMs) &&
+           l.waitedThisFrame + l.uploadedThisFrame < std::chrono::milliseconds(limit);
 }
 
 }  // namespace
@@ -333,7 +335,7 @@ bool LazyPicture::WaitForDecode(std::unique_lock<std::mutex>& lock, Ready ready)
         return true;
     }
     auto start = std::chrono::steady_clock::now();
-    auto deadline = start + std::chrono::milliseconds(limit) - Lazy().waitedThisFrame;
+    auto deadline = start + std::chrono::milliseconds(limit) - Lazy().waitedThisFrame - Lazy().uploadedThisFrame;
     bool done = pool.done.wait_until(lock, deadline, ready);
     Lazy().waitedThisFrame += std::chrono::steady_clock::now() - start;
     return done;

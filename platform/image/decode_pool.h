@@ -79,13 +79,14 @@ void ImagesFrameDone();
 // shuts down).
 void ResetLazyPictures();
 
-// A frame is never held up by decodes for more than this in all: a picture whose decode takes
-// longer is drawn a frame or a few later, and nothing is drawn for it meanwhile.
+// A frame is never held up by pictures not ready for more than this in all, waiting for their
+// decodes and making their textures: a picture whose decode takes longer is drawn a frame or a
+// few later, and nothing is drawn for it meanwhile.
 constexpr int kDecodeWaitPerFrameMs = 4;
 
-// Nor by making textures of finished decodes for more than about this (each fresh texture's
+// Of that, making textures of finished decodes takes about this at most (each fresh texture's
 // memory is touched for the first time): the first of a frame is always made, the rest wait
-// for a later frame while this is spent. The fixed test clock makes them all at once.
+// for a later frame. The fixed test clock makes them all at once.
 constexpr double kUploadPerFrameMs = 2.0;
 
 // The decode workers started with the first decode: one for each processor this process may

@@ -97,4 +97,24 @@ TEST_F(LazyFitTest, AFrameMakesItsTexturesWithinALimitAndTheRestFollowInLaterFra
     for (ImageHandle h : pictures) ReleaseHandle(h, 0);
 }
 
+TEST_F(LazyFitTest, PicturesDecodedAheadTakeTheScaleOfTheDrawThatAskedNotOfALargerDrawBefore) {
+    StartKit(200, 160);
+    kit::SetDecodeWaitLimit(0);
+    // Large enough that its decode is still under way a moment later.
+    const std::string jpeg = fixtures::Jpeg(fixtures::Noise(2048, 1024, 3), 90);
+    ImageHandle first = LoadImageFile(dir_.Write("a.jpg", jpeg).c_str(), 0);
+    ASSERT_GE(first, 0);
+    // Drawn whole (as a play view's background is), then a page of the same size is loaded and
+    // the first is drawn small among them before its decode is there: the page is decoded
+    // ahead at the small draw's scale (an eighth), not whole.
+    ASSERT_EQ(DrawImageStretched(0, 0, 2048, 1024, first, 1), 0);
+    ImageHandle sibling = LoadImageFile(dir_.Write("b.jpg", jpeg).c_str(), 0);
+    ASSERT_GE(sibling, 0);
+    ASSERT_EQ(DrawImageStretched(0, 0, 256, 128, first, 1), 0);
+    EXPECT_LE(kit::LazyImageBytes(), 2048u * 1024 * 4 + 256 * 128 * 4);
+    ASSERT_EQ(PresentFrame(), 0);
+    ReleaseHandle(sibling, 0);
+    ReleaseHandle(first, 0);
+}
+
 }  // namespace
