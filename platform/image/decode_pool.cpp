@@ -34,7 +34,7 @@ struct DeferredPicture {
     int height = 0;
     State state = State::Idle;
     int denominator = 1;  // of the decode queued, running or done
-    int fitW = 0;         // and the size it is stretched to (a picture decoded whole), or 0
+    int fitW = 0;         // and the size it is stretched to, or 0
     int fitH = 0;
     bool scalable = true;  // a JPEG; any other format is decoded whole
     bool opaque = true;    // of the decode done
@@ -197,7 +197,10 @@ private:
                 *reason = "the file cannot be read again";
                 return false;
             }
-            if (job.scalable) return DecodeJpegScaled(bytes.data(), bytes.size(), denominator, pixels, reason);
+            if (job.scalable) {
+                if (!DecodeJpegScaled(bytes.data(), bytes.size(), denominator, pixels, reason)) return false;
+                return Fit(fitW, fitH, pixels, reason);
+            }
             Pixels whole;
             if (DecodePicture(bytes.data(), bytes.size(), &whole, reason) != DecodeResult::Ok) {
                 if (reason->empty()) *reason = "not a picture any more";
@@ -209,18 +212,23 @@ private:
                 return false;
             }
             *opaque = ToTextureOrder(whole, pixels);
-            if (fitW == 0) return true;
-            ArgbPixels fitted;
-            if (!StretchSmoothly(*pixels, fitW, fitH, &fitted)) {
-                *reason = "the picture could not be stretched";
-                return false;
-            }
-            *pixels = std::move(fitted);
-            return true;
+            return Fit(fitW, fitH, pixels, reason);
         } catch (const std::bad_alloc&) {
             *reason = "out of memory";
             return false;
         }
+    }
+
+    // The decode stretched to `fitW` x `fitH` where that is asked and differs from its size.
+    static bool Fit(int fitW, int fitH, ArgbPixels* pixels, std::string* reason) {
+        if (fitW == 0 || (pixels->width == fitW && pixels->height == fitH)) return true;
+        ArgbPixels fitted;
+        if (!StretchSmoothly(*pixels, fitW, fitH, &fitted)) {
+            *reason = "the picture could not be stretched";
+            return false;
+        }
+        *pixels = std::move(fitted);
+        return true;
     }
 
     std::deque<std::shared_ptr<DeferredPicture>> drawn_;
@@ -264,9 +272,12 @@ int WaitLimitMs() {
 bool UploadRoom() {
     const LazyPictures& l = Lazy();
     const int limit = WaitLimitMs();
-    if (limit < 0 || l.uploadsThisFrame == 0) return true;
-    return l.uploadedThisFrame < std::chrono::duration<double, std::milli>(l.uploadLimitMs) &&
-           l.waitedThisFrame + l.uploadedThisFrame < std::chrono::milliseconds(limit);
+    if (limit < 0) return true;
+    const auto spent = l.waitedThisFrame + l.uploadedThisFrame;
+    // The first always, unless the frame has waited out its time already.
+    if (l.uploadsThisFrame == 0) return spent <= std::chrono::milliseconds(limit);
+    return spent < std::chrono::milliseconds(limit) &&
+           l.uploadedThisFrame < std::chrono::duration<double, std::milli>(l.uploadLimitMs);
 }
 
 }  // namespace
@@ -413,19 +424,21 @@ int LazyPicture::WantedDenominator(int drawW, int drawH) {
 SDL_Texture* LazyPicture::Prepare(SDL_Renderer* renderer, int drawW, int drawH, bool fitted) {
     lastDrawn_ = Lazy().currentFrame;
     int wanted = WantedDenominator(drawW, drawH);
-    // A picture decoded whole and drawn smaller: its texture need only hold the stretch drawn,
-    // a fraction of the memory to make on this thread.
+    // Drawn smaller: the texture need only hold the decode stretched as drawn, a fraction of
+    // the memory to make on this thread.
     int fitW = 0;
     int fitH = 0;
-    if (fitted && !scalable_ && drawW > 0 && drawH > 0 && drawW < width_ && drawH < height_) {
+    if (fitted && drawW > 0 && drawH > 0 && drawW < width_ && drawH < height_) {
         fitW = drawW;
         fitH = drawH;
     }
-    if (texture_ != nullptr && textureFitW_ == 0 && textureDenominator_ <= wanted) return texture_;
-    if (texture_ != nullptr && fitW != 0 && textureFitW_ == fitW && textureFitH_ == fitH) return texture_;
-    // A decode as it is serves every draw it is fine enough for; a stretched one only its size.
+    // Which decode the draw shows: the one of the texture while it is fine enough, else one at
+    // the scale wanted; stretched or not, the pixels are that decode's drawn stretched.
+    const bool keep = texture_ != nullptr && textureDenominator_ <= wanted;
+    if (keep && (textureFitW_ == 0 || (textureFitW_ == fitW && textureFitH_ == fitH))) return texture_;
     auto serves = [&](const DeferredPicture& job) {
-        return job.fitW == 0 ? job.denominator <= wanted : job.fitW == fitW && job.fitH == fitH;
+        if (job.fitW != 0 && (job.fitW != fitW || job.fitH != fitH)) return false;
+        return keep ? job.denominator == textureDenominator_ : job.denominator <= wanted;
     };
     Pool& pool = Pool::Get();
     ArgbPixels pixels;
@@ -451,8 +464,9 @@ SDL_Texture* LazyPicture::Prepare(SDL_Renderer* renderer, int drawW, int drawH, 
                 underWay = false;
             }
             if (job.state != State::Running) {
-                const bool keep = underWay && job.fitW == fitW && job.fitH == fitH;
-                pool.Enqueue(job_, keep ? std::min(job.denominator, wanted) : wanted, true, fitW, fitH);
+                const bool sameFit = underWay && job.fitW == fitW && job.fitH == fitH;
+                const int d = keep ? textureDenominator_ : sameFit ? std::min(job.denominator, wanted) : wanted;
+                pool.Enqueue(job_, d, true, fitW, fitH);
             }
             if (!prefetched) {
                 // Siblings not drawn yet need what this draw needs, not what this picture's

@@ -1,6 +1,6 @@
 // Pictures decoded off the main thread when first drawn: JPEGs at the smallest DCT scale that
-// still covers every size they have been drawn at, the other formats whole, or, drawn smaller
-// and smoothly, stretched to the size drawn by the worker as the draw would stretch them. Their decoded
+// still covers every size they have been drawn at, the other formats whole. Drawn smaller and
+// smoothly, the decode is stretched to the size drawn by the worker, as the draw would. Their decoded
 // pixels and textures are kept within a memory budget: the least recently drawn are given back
 // first and decoded again when drawn.
 #pragma once
