@@ -34,7 +34,7 @@ struct DeferredPicture {
     int height = 0;
     State state = State::Idle;
     int denominator = 1;  // of the decode queued, running or done
-    int fitW = 0;         // and the size it is stretched to, or 0
+    int fitW = 0;         // and the size it is stretched to (a picture decoded whole), or 0
     int fitH = 0;
     bool scalable = true;  // a JPEG; any other format is decoded whole
     bool opaque = true;    // of the decode done
@@ -197,10 +197,7 @@ private:
                 *reason = "the file cannot be read again";
                 return false;
             }
-            if (job.scalable) {
-                if (!DecodeJpegScaled(bytes.data(), bytes.size(), denominator, pixels, reason)) return false;
-                return Fit(fitW, fitH, pixels, reason);
-            }
+            if (job.scalable) return DecodeJpegScaled(bytes.data(), bytes.size(), denominator, pixels, reason);
             Pixels whole;
             if (DecodePicture(bytes.data(), bytes.size(), &whole, reason) != DecodeResult::Ok) {
                 if (reason->empty()) *reason = "not a picture any more";
@@ -424,11 +421,11 @@ int LazyPicture::WantedDenominator(int drawW, int drawH) {
 SDL_Texture* LazyPicture::Prepare(SDL_Renderer* renderer, int drawW, int drawH, bool fitted) {
     lastDrawn_ = Lazy().currentFrame;
     int wanted = WantedDenominator(drawW, drawH);
-    // Drawn smaller: the texture need only hold the decode stretched as drawn, a fraction of
-    // the memory to make on this thread.
+    // A picture decoded whole and drawn smaller: its texture need only hold the decode
+    // stretched as drawn, a fraction of the memory to make on this thread.
     int fitW = 0;
     int fitH = 0;
-    if (fitted && drawW > 0 && drawH > 0 && drawW < width_ && drawH < height_) {
+    if (fitted && !scalable_ && drawW > 0 && drawH > 0 && drawW < width_ && drawH < height_) {
         fitW = drawW;
         fitH = drawH;
     }

@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "platform/image/decode_pool.h"
-#include "platform/image/decoders.h"
 #include "tests/kit/draw_headless.h"
 
 namespace {
@@ -74,38 +73,6 @@ TEST_F(LazyFitTest, ASmoothSmallerDrawKeepsOnlyItsStretchAndShowsWhatTheWholePic
         ReleaseHandle(lazy, 0);
         EXPECT_EQ(kit::LazyImageBytes(), 0u) << name;
     }
-}
-
-TEST_F(LazyFitTest, AJpegDrawnSmallerAndSmoothlyKeepsOnlyTheStretchOfItsScaledDecode) {
-    StartKit(200, 160);
-    SetTextureFiltering(1);
-    const std::string jpeg = fixtures::Jpeg(fixtures::Noise(400, 200, 11), 90);
-    ImageHandle lazy = LoadImageFile(dir_.Write("a.jpg", jpeg).c_str(), 0);
-    ASSERT_GE(lazy, 0);
-    // Drawn 60x30 it is decoded at a quarter (100x50): the reference is that decode, whole.
-    kit::ArgbPixels quarter;
-    std::string reason;
-    ASSERT_TRUE(
-        kit::DecodeJpegScaled(reinterpret_cast<const std::uint8_t*>(jpeg.data()), jpeg.size(), 4, &quarter, &reason));
-    kit::Pixels rgba;
-    rgba.width = quarter.width;
-    rgba.height = quarter.height;
-    for (std::size_t i = 0; i < quarter.Bytes(); i += 4) {
-        const std::uint8_t* px = quarter.data.get() + i;
-        rgba.rgba.insert(rgba.rgba.end(), {px[2], px[1], px[0], px[3]});
-    }
-    const std::string decoded = dir_.Write("quarter.png", fixtures::Png(rgba));
-    ImageHandle whole = -1;
-    ASSERT_EQ(LoadImageTiles(decoded.c_str(), 1, 1, 1, rgba.width, rgba.height, &whole, 0), 0);
-    for (const auto& [x, y] : {std::pair{8, 8}, std::pair{-20, 140}, std::pair{170, -9}}) {
-        for (int blend : {0, 1}) {
-            EXPECT_EQ(Drawn(lazy, x, y, 60, 30, blend), Drawn(whole, x, y, 60, 30, blend))
-                << "at " << x << "," << y << " blend " << blend;
-            EXPECT_EQ(kit::LazyImageBytes(), 60u * 30 * 4) << "the texture holds more than the stretch drawn";
-        }
-    }
-    ReleaseHandle(whole, 0);
-    ReleaseHandle(lazy, 0);
 }
 
 TEST_F(LazyFitTest, AFrameMakesItsTexturesWithinALimitAndTheRestFollowInLaterFrames) {
