@@ -72,6 +72,8 @@ bench: test-deps build
 	      taskset -c 0,1 $(BUILD)/bench_movie_play_probe "$$movie" 60 2>/dev/null || exit 1; fi; fi; \
 	  for j in jackets_png jackets_mixed; do echo "== bench_selection_screen ($$j)"; \
 	    SORVIK_BENCH_JACKETS=$$j $(BUILD)/bench_selection_screen || exit 1; done; \
+	  for j in jackets_png jackets_mixed; do echo "== bench_selection_frames ($$j)"; \
+	    SORVIK_BENCH_JACKETS=$$j $(BUILD)/bench_selection_frames || exit 1; done; \
 	  echo "== program_under_xvfb"; bash bench/program_under_xvfb.sh $(BUILD)
 
 # libFuzzer with the sanitizers: every target for MINUTES minutes, CORES at a time.

@@ -1,5 +1,6 @@
 #include "platform/image/decode_pool.h"
 
+#include <malloc.h>
 #include <sched.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -32,7 +33,9 @@ struct DeferredPicture {
     int width = 0;
     int height = 0;
     State state = State::Idle;
-    int denominator = 1;   // of the decode queued, running or done
+    int denominator = 1;  // of the decode queued, running or done
+    int fitW = 0;         // and the size it is stretched to (a picture decoded whole), or 0
+    int fitH = 0;
     bool scalable = true;  // a JPEG; any other format is decoded whole
     bool opaque = true;    // of the decode done
     bool released = false;
@@ -47,6 +50,26 @@ std::size_t BytesAt(int width, int height, int denominator) {
     std::size_t w = (static_cast<std::size_t>(width) + denominator - 1) / denominator;
     std::size_t h = (static_cast<std::size_t>(height) + denominator - 1) / denominator;
     return w * h * 4;
+}
+
+// What the job's decode, queued, running or done, holds.
+std::size_t JobBytes(const DeferredPicture& job) {
+    return job.fitW != 0 ? BytesAt(job.fitW, job.fitH, 1) : BytesAt(job.width, job.height, job.denominator);
+}
+
+// The whole picture stretched smoothly to `w` x `h` as SDL stretches it when drawing (the
+// same routine the renderer's smooth stretch runs); false when SDL refuses.
+bool StretchSmoothly(const ArgbPixels& whole, int w, int h, ArgbPixels* out) {
+    out->width = w;
+    out->height = h;
+    out->data.reset(new std::uint8_t[out->Bytes()]);
+    SDL_Surface* from = SDL_CreateRGBSurfaceWithFormatFrom(whole.data.get(), whole.width, whole.height, 32,
+                                                           whole.width * 4, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Surface* to = SDL_CreateRGBSurfaceWithFormatFrom(out->data.get(), w, h, 32, w * 4, SDL_PIXELFORMAT_ARGB8888);
+    bool ok = from != nullptr && to != nullptr && SDL_SoftStretchLinear(from, nullptr, to, nullptr) == 0;
+    SDL_FreeSurface(from);
+    SDL_FreeSurface(to);
+    return ok;
 }
 
 // RGBA pixels in the textures' byte order (B, G, R, A); true when every pixel has full alpha.
@@ -94,12 +117,15 @@ public:
     // The caller holds `mutex`. Pictures drawn (`urgent`) go before those decoded ahead, in the
     // order they were first drawn in: a frame draws the visible ones first. Asked again, a job
     // keeps its place, or moves from the pictures decoded ahead to the end of the drawn ones.
-    void Enqueue(const std::shared_ptr<DeferredPicture>& job, int denominator, bool urgent) {
+    void Enqueue(const std::shared_ptr<DeferredPicture>& job, int denominator, bool urgent, int fitW = 0,
+                 int fitH = 0) {
         using Line = DeferredPicture::Line;
-        if (job->state == DeferredPicture::State::Queued) bytes -= BytesAt(job->width, job->height, job->denominator);
+        if (job->state == DeferredPicture::State::Queued) bytes -= JobBytes(*job);
         job->state = DeferredPicture::State::Queued;
         job->denominator = denominator;
-        bytes += BytesAt(job->width, job->height, denominator);
+        job->fitW = fitW;
+        job->fitH = fitH;
+        bytes += JobBytes(*job);
         if (job->line == Line::Drawn || (job->line == Line::Ahead && !urgent)) return;
         if (job->line == Line::Ahead) ahead_.erase(std::find(ahead_.begin(), ahead_.end(), job));
         job->line = urgent ? Line::Drawn : Line::Ahead;
@@ -112,6 +138,11 @@ private:
     // Started with the first decode, so a program that never draws a JPEG starts no threads.
     void StartWorkers() {
         if (!workers_.empty()) return;
+        // Decodes and textures come and go in blocks of megabytes. Mapped and unmapped one by one,
+        // each costs the frame loop page faults and flushes on every processor; kept in the heap
+        // they are used again.
+        mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
+        mallopt(M_TRIM_THRESHOLD, 256 * 1024 * 1024);
         unsigned n = DecodeWorkerCount();
         for (unsigned i = 0; i < n; ++i) {
             workers_.emplace_back([this] { Work(); });
@@ -133,13 +164,15 @@ private:
             if (job->state != DeferredPicture::State::Queued) continue;
             job->state = DeferredPicture::State::Running;
             int denominator = job->denominator;
+            const int fitW = job->fitW;
+            const int fitH = job->fitH;
+            std::size_t expected = JobBytes(*job);
             lock.unlock();
             ArgbPixels pixels;
             std::string reason;
             bool opaque = true;
-            bool ok = Decode(*job, denominator, &pixels, &opaque, &reason);
+            bool ok = Decode(*job, denominator, fitW, fitH, &pixels, &opaque, &reason);
             lock.lock();
-            std::size_t expected = BytesAt(job->width, job->height, denominator);
             if (job->released || !ok) {
                 this->bytes -= expected;
                 job->state = job->released ? DeferredPicture::State::Idle : DeferredPicture::State::Failed;
@@ -156,8 +189,8 @@ private:
 
     // Runs on a detached worker, where an exception would end the process: memory refused
     // for the file or the pixels fails this picture only.
-    static bool Decode(const DeferredPicture& job, int denominator, ArgbPixels* pixels, bool* opaque,
-                       std::string* reason) {
+    static bool Decode(const DeferredPicture& job, int denominator, int fitW, int fitH, ArgbPixels* pixels,
+                       bool* opaque, std::string* reason) {
         try {
             std::vector<std::uint8_t> bytes;
             if (!ReadWhole(job.file, &bytes)) {
@@ -176,11 +209,23 @@ private:
                 return false;
             }
             *opaque = ToTextureOrder(whole, pixels);
-            return true;
+            return Fit(fitW, fitH, pixels, reason);
         } catch (const std::bad_alloc&) {
             *reason = "out of memory";
             return false;
         }
+    }
+
+    // The decode stretched to `fitW` x `fitH` where that is asked and differs from its size.
+    static bool Fit(int fitW, int fitH, ArgbPixels* pixels, std::string* reason) {
+        if (fitW == 0 || (pixels->width == fitW && pixels->height == fitH)) return true;
+        ArgbPixels fitted;
+        if (!StretchSmoothly(*pixels, fitW, fitH, &fitted)) {
+            *reason = "the picture could not be stretched";
+            return false;
+        }
+        *pixels = std::move(fitted);
+        return true;
     }
 
     std::deque<std::shared_ptr<DeferredPicture>> drawn_;
@@ -201,6 +246,9 @@ struct LazyPictures {
     // depend on how fast a worker was.
     int waitLimitMs = -2;  // not chosen yet
     std::chrono::steady_clock::duration waitedThisFrame{};
+    std::chrono::steady_clock::duration uploadedThisFrame{};
+    int uploadsThisFrame = 0;
+    double uploadLimitMs = kUploadPerFrameMs;
 };
 
 // Never destroyed, like the pool: pictures released at exit still reach it.
@@ -217,6 +265,18 @@ int WaitLimitMs() {
     return l.waitLimitMs;
 }
 
+// Whether a frame on the real clock may make one more texture now.
+bool UploadRoom() {
+    const LazyPictures& l = Lazy();
+    const int limit = WaitLimitMs();
+    if (limit < 0) return true;
+    const auto spent = l.waitedThisFrame + l.uploadedThisFrame;
+    // The first always, unless the frame has waited out its time already.
+    if (l.uploadsThisFrame == 0) return spent <= std::chrono::milliseconds(limit);
+    return spent < std::chrono::milliseconds(limit) &&
+           l.uploadedThisFrame < std::chrono::duration<double, std::milli>(l.uploadLimitMs);
+}
+
 }  // namespace
 
 unsigned DecodeWorkerCount() {
@@ -225,9 +285,11 @@ unsigned DecodeWorkerCount() {
 
 void SetDecodeWaitLimit(int ms) { Lazy().waitLimitMs = ms < 0 ? -1 : ms; }
 
+void SetUploadLimit(double ms) { Lazy().uploadLimitMs = ms; }
+
 // Pictures of the same size that have not been drawn yet are most likely drawn like this one
 // (a page of jackets): they are decoded ahead on the idle workers while the budget allows.
-void PrefetchSiblings(const LazyPicture& drawn, int denominator) {
+void PrefetchSiblings(const LazyPicture& drawn, int denominator, int fitW, int fitH) {
     Pool& pool = Pool::Get();
     for (auto& [serial, other] : Alive()) {
         DeferredPicture& job = *other->job_;
@@ -235,8 +297,9 @@ void PrefetchSiblings(const LazyPicture& drawn, int denominator) {
             other->width_ != drawn.width_ || other->height_ != drawn.height_ || other->scalable_ != drawn.scalable_) {
             continue;
         }
-        if (pool.bytes + BytesAt(job.width, job.height, denominator) > kLazyImageBudgetBytes) return;
-        pool.Enqueue(other->job_, denominator, false);
+        const std::size_t need = fitW != 0 ? BytesAt(fitW, fitH, 1) : BytesAt(job.width, job.height, denominator);
+        if (pool.bytes + need > kLazyImageBudgetBytes) return;
+        pool.Enqueue(other->job_, denominator, false, fitW, fitH);
     }
 }
 
@@ -280,7 +343,7 @@ bool LazyPicture::WaitForDecode(std::unique_lock<std::mutex>& lock, Ready ready)
         return true;
     }
     auto start = std::chrono::steady_clock::now();
-    auto deadline = start + std::chrono::milliseconds(limit) - Lazy().waitedThisFrame;
+    auto deadline = start + std::chrono::milliseconds(limit) - Lazy().waitedThisFrame - Lazy().uploadedThisFrame;
     bool done = pool.done.wait_until(lock, deadline, ready);
     Lazy().waitedThisFrame += std::chrono::steady_clock::now() - start;
     return done;
@@ -308,7 +371,7 @@ LazyPicture::~LazyPicture() {
     DeferredPicture& job = *job_;
     job.released = true;
     if (job.state == DeferredPicture::State::Queued) {
-        pool.bytes -= BytesAt(job.width, job.height, job.denominator);
+        pool.bytes -= JobBytes(job);
         job.state = DeferredPicture::State::Idle;
     } else if (job.state == DeferredPicture::State::Done) {
         pool.bytes -= job.decoded.Bytes();
@@ -322,6 +385,8 @@ void LazyPicture::DropTexture() {
     DestroyTexture(texture_);
     texture_ = nullptr;
     textureDenominator_ = 0;
+    textureFitW_ = 0;
+    textureFitH_ = 0;
     Pool& pool = Pool::Get();
     std::lock_guard<std::mutex> lock(pool.mutex);
     pool.bytes -= textureBytes_;
@@ -330,6 +395,16 @@ void LazyPicture::DropTexture() {
 
 // The coarsest DCT scale whose picture is still at least as large as every draw so far, as
 // long as no draw has been larger than half the picture.
+int LazyPicture::DenominatorFor(int drawW, int drawH) const {
+    drawW = std::max(std::abs(drawW), 1);
+    drawH = std::max(std::abs(drawH), 1);
+    if (!scalable_ || drawW * 2 > width_ || drawH * 2 > height_) return 1;
+    for (int d : {8, 4}) {
+        if ((width_ + d - 1) / d >= drawW && (height_ + d - 1) / d >= drawH) return d;
+    }
+    return 2;
+}
+
 int LazyPicture::WantedDenominator(int drawW, int drawH) {
     drawW = std::abs(drawW);
     drawH = std::abs(drawH);
@@ -343,10 +418,25 @@ int LazyPicture::WantedDenominator(int drawW, int drawH) {
     return 2;
 }
 
-SDL_Texture* LazyPicture::Prepare(SDL_Renderer* renderer, int drawW, int drawH) {
+SDL_Texture* LazyPicture::Prepare(SDL_Renderer* renderer, int drawW, int drawH, bool fitted) {
     lastDrawn_ = Lazy().currentFrame;
     int wanted = WantedDenominator(drawW, drawH);
-    if (texture_ != nullptr && textureDenominator_ <= wanted) return texture_;
+    // A picture decoded whole and drawn smaller: its texture need only hold the decode
+    // stretched as drawn, a fraction of the memory to make on this thread.
+    int fitW = 0;
+    int fitH = 0;
+    if (fitted && !scalable_ && drawW > 0 && drawH > 0 && drawW < width_ && drawH < height_) {
+        fitW = drawW;
+        fitH = drawH;
+    }
+    // Which decode the draw shows: the one of the texture while it is fine enough, else one at
+    // the scale wanted; stretched or not, the pixels are that decode's drawn stretched.
+    const bool keep = texture_ != nullptr && textureDenominator_ <= wanted;
+    if (keep && (textureFitW_ == 0 || (textureFitW_ == fitW && textureFitH_ == fitH))) return texture_;
+    auto serves = [&](const DeferredPicture& job) {
+        if (job.fitW != 0 && (job.fitW != fitW || job.fitH != fitH)) return false;
+        return keep ? job.denominator == textureDenominator_ : job.denominator <= wanted;
+    };
     Pool& pool = Pool::Get();
     ArgbPixels pixels;
     int denominator = 0;
@@ -357,23 +447,28 @@ SDL_Texture* LazyPicture::Prepare(SDL_Renderer* renderer, int drawW, int drawH) 
         while (true) {
             using State = DeferredPicture::State;
             if (job.state == State::Failed) break;
-            if (job.state == State::Done && job.denominator <= wanted) break;
+            if (job.state == State::Done && serves(job)) break;
             bool underWay = job.state == State::Running || job.state == State::Queued;
-            if (job.state == State::Running && job.denominator > wanted) {
+            if (job.state == State::Running && !serves(job)) {
                 // Too coarse: let it finish, then ask again.
                 if (!WaitForDecode(lock, [&] { return job.state != State::Running; })) return texture_;
                 continue;
             }
-            if (job.state == State::Done) {  // decoded ahead, but too coarse
+            if (job.state == State::Done) {  // decoded ahead, but too coarse or stretched to another size
                 pool.bytes -= job.decoded.Bytes();
                 job.decoded = ArgbPixels{};
                 job.state = State::Idle;
                 underWay = false;
             }
-            if (job.state != State::Running)
-                pool.Enqueue(job_, underWay ? std::min(job.denominator, wanted) : wanted, true);
+            if (job.state != State::Running) {
+                const bool sameFit = underWay && job.fitW == fitW && job.fitH == fitH;
+                const int d = keep ? textureDenominator_ : sameFit ? std::min(job.denominator, wanted) : wanted;
+                pool.Enqueue(job_, d, true, fitW, fitH);
+            }
             if (!prefetched) {
-                PrefetchSiblings(*this, wanted);
+                // Siblings not drawn yet need what this draw needs, not what this picture's
+                // larger draws elsewhere (a full-screen background) made it need.
+                PrefetchSiblings(*this, DenominatorFor(drawW, drawH), fitW, fitH);
                 prefetched = true;
             }
             if (!WaitForDecode(lock, [&] { return job.state == State::Done || job.state == State::Failed; })) {
@@ -385,16 +480,25 @@ SDL_Texture* LazyPicture::Prepare(SDL_Renderer* renderer, int drawW, int drawH) 
             failureLogged_ = true;
             return nullptr;
         }
+        // Kept decoded for a later frame, which draws it meanwhile as it is drawn now.
+        if (!UploadRoom()) return texture_;
         pixels = std::move(job.decoded);
         denominator = job.denominator;
+        fitW = job.fitW;
+        fitH = job.fitH;
         opaque_ = job.opaque;
         job.state = DeferredPicture::State::Idle;
         pool.bytes -= pixels.Bytes();
     }
     DropTexture();
+    const auto uploadStart = std::chrono::steady_clock::now();
     SDL_Texture* texture =
         SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, PictureTextureAccess(), pixels.width, pixels.height);
-    if (texture == nullptr || FillNewTexture(texture, nullptr, pixels.data.get(), pixels.width * 4) != 0) {
+    const bool filled =
+        texture != nullptr && FillNewTexture(texture, nullptr, pixels.data.get(), pixels.width * 4) == 0;
+    Lazy().uploadedThisFrame += std::chrono::steady_clock::now() - uploadStart;
+    ++Lazy().uploadsThisFrame;
+    if (!filled) {
         if (!failureLogged_) {
             Log("Image texture failed: %s (%dx%d: %s)", path_.c_str(), pixels.width, pixels.height, SDL_GetError());
         }
@@ -404,6 +508,8 @@ SDL_Texture* LazyPicture::Prepare(SDL_Renderer* renderer, int drawW, int drawH) 
     }
     texture_ = texture;
     textureDenominator_ = denominator;
+    textureFitW_ = fitW;
+    textureFitH_ = fitH;
     textureBytes_ = pixels.Bytes();
     {
         std::lock_guard<std::mutex> lock(pool.mutex);
@@ -426,6 +532,8 @@ void ResetLazyPictures() {
 void ImagesFrameDone() {
     ++Lazy().currentFrame;
     Lazy().waitedThisFrame = {};
+    Lazy().uploadedThisFrame = {};
+    Lazy().uploadsThisFrame = 0;
 }
 
 void CountPictureBytes(std::ptrdiff_t bytes) {

@@ -1,5 +1,6 @@
 // Pictures decoded off the main thread when first drawn: JPEGs at the smallest DCT scale that
-// still covers every size they have been drawn at, the other formats whole. Their decoded
+// still covers every size they have been drawn at, the other formats whole. Drawn smaller and
+// smoothly, the decode is stretched to the size drawn by the worker, as the draw would. Their decoded
 // pixels and textures are kept within a memory budget: the least recently drawn are given back
 // first and decoded again when drawn.
 #pragma once
@@ -27,8 +28,10 @@ public:
 
     // The texture to draw at `drawW` x `drawH` pixels, waiting for its decode within the
     // frame's limit; meanwhile the texture of a coarser decode, or null as for a picture not
-    // there yet. Null too when the picture could not be decoded (logged once).
-    SDL_Texture* Prepare(SDL_Renderer* renderer, int drawW, int drawH);
+    // there yet. Null too when the picture could not be decoded (logged once). `fitted`: the
+    // draw stretches the whole picture smoothly to exactly that size, unmirrored, so a copy
+    // stretched to it once shows the same pixels drawn unscaled.
+    SDL_Texture* Prepare(SDL_Renderer* renderer, int drawW, int drawH, bool fitted = false);
 
     int Width() const { return width_; }
     int Height() const { return height_; }
@@ -36,12 +39,16 @@ public:
     bool Opaque() const { return opaque_; }
     // Decoded at the scale drawn, so its texture's size changes with the draws.
     bool Scalable() const { return scalable_; }
+    // The texture holds the picture stretched to the size of a draw, not the picture.
+    bool FittedTexture() const { return textureFitW_ != 0; }
 
 private:
     friend void EvictImagesOverBudget();
-    friend void PrefetchSiblings(const LazyPicture& drawn, int denominator);
+    friend void PrefetchSiblings(const LazyPicture& drawn, int denominator, int fitW, int fitH);
     void DropTexture();
     int WantedDenominator(int drawW, int drawH);
+    // The coarsest decode one draw at `drawW` x `drawH` alone needs, whatever came before.
+    int DenominatorFor(int drawW, int drawH) const;
     // Waits on the pool's lock until `ready`, within what is left of the frame's limit.
     template <typename Ready>
     bool WaitForDecode(std::unique_lock<std::mutex>& lock, Ready ready);
@@ -53,6 +60,8 @@ private:
     int height_;
     SDL_Texture* texture_ = nullptr;
     int textureDenominator_ = 0;
+    int textureFitW_ = 0;  // the size the texture was stretched to; 0 for a decode as it is
+    int textureFitH_ = 0;
     std::size_t textureBytes_ = 0;
     int maxDrawW_ = 0;  // the largest draw so far
     int maxDrawH_ = 0;
@@ -70,9 +79,15 @@ void ImagesFrameDone();
 // shuts down).
 void ResetLazyPictures();
 
-// A frame is never held up by decodes for more than this in all: a picture whose decode takes
-// longer is drawn a frame or a few later, and nothing is drawn for it meanwhile.
+// A frame is never held up by pictures not ready for more than this in all, waiting for their
+// decodes and making their textures: a picture whose decode takes longer is drawn a frame or a
+// few later, and nothing is drawn for it meanwhile.
 constexpr int kDecodeWaitPerFrameMs = 4;
+
+// Of that, making textures of finished decodes takes about this at most (each fresh texture's
+// memory is touched for the first time): the first of a frame is always made, the rest wait
+// for a later frame. The fixed test clock makes them all at once.
+constexpr double kUploadPerFrameMs = 2.0;
 
 // The decode workers started with the first decode: one for each processor this process may
 // run on (under `taskset` fewer than the machine has), less the one the frame loop keeps.
@@ -80,6 +95,9 @@ unsigned DecodeWorkerCount();
 
 // Changes that limit (a negative one waits for every decode, as the fixed test clock does).
 void SetDecodeWaitLimit(int ms);
+
+// Changes the time a frame may spend making textures (0: one a frame).
+void SetUploadLimit(double ms);
 
 // The bytes held by decoded pictures and textures of lazy pictures.
 std::size_t LazyImageBytes();

@@ -168,10 +168,10 @@ SDL_Texture* StretchedCopy(int handle, SDL_Texture* texture, const SDL_Rect& sou
         if (e->movieStretched == nullptr) e->movieStretched = std::make_unique<StretchCache>();
         cache = e->movieStretched.get();
     } else {
-        // A JPEG's texture changes its size with the scale it is decoded at; any other lazy
-        // picture's texture always holds the whole picture.
+        // A JPEG's texture changes its size with the scale it is decoded at, and any other lazy
+        // picture's with the size of the draw it was stretched for; else it holds the whole picture.
         const Texture& t = *e->texture;
-        if (t.lazy != nullptr ? t.lazy->Scalable() : t.texture != texture) return nullptr;
+        if (t.lazy != nullptr ? t.lazy->Scalable() || t.lazy->FittedTexture() : t.texture != texture) return nullptr;
         cache = &e->texture->stretched;
     }
     StretchCache& s = *cache;
@@ -238,7 +238,8 @@ bool Whole(SDL_Texture* made, bool madeOpaque, SDL_Texture** texture, SDL_Rect* 
 
 }  // namespace
 
-bool ResolveImage(int handle, int drawW, int drawH, SDL_Texture** texture, SDL_Rect* source, bool* opaque) {
+bool ResolveImage(int handle, int drawW, int drawH, SDL_Texture** texture, SDL_Rect* source, bool* opaque,
+                  bool fitted) {
     ImageEntry* e = Images().Get(handle);
     SDL_Renderer* renderer = GetVideo().renderer;
     if (e == nullptr || renderer == nullptr) return false;
@@ -248,7 +249,7 @@ bool ResolveImage(int handle, int drawW, int drawH, SDL_Texture** texture, SDL_R
     }
     Texture& t = *e->texture;
     if (t.lazy != nullptr) {
-        SDL_Texture* made = t.lazy->Prepare(renderer, drawW, drawH);
+        SDL_Texture* made = t.lazy->Prepare(renderer, drawW, drawH, fitted);
         return Whole(made, t.lazy->Opaque(), texture, source, opaque);
     }
     if (t.texture == nullptr && !t.failed) Upload(t, renderer);

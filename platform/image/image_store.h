@@ -73,8 +73,10 @@ std::shared_ptr<Texture> MakeLazyTexture(std::unique_ptr<LazyPicture> lazy, cons
 
 // The texture and source rectangle to draw for a handle drawn `drawW` x `drawH` pixels large;
 // false when there is nothing to draw (an invalid handle, a movie without a frame yet, a
-// picture that could not be decoded, or no renderer). `opaque` may be null.
-bool ResolveImage(int handle, int drawW, int drawH, SDL_Texture** texture, SDL_Rect* source, bool* opaque = nullptr);
+// picture that could not be decoded, or no renderer). `opaque` may be null. `fitted`: the draw
+// is a smooth unmirrored stretch of the whole picture to exactly that size (see LazyPicture).
+bool ResolveImage(int handle, int drawW, int drawH, SDL_Texture** texture, SDL_Rect* source, bool* opaque = nullptr,
+                  bool fitted = false);
 
 // The picture of `handle` (which resolved to `texture`) stretched from `source` to `width` x
 // `height` with `mode`, with neither blending nor opacity; drawn unscaled it gives what

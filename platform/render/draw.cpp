@@ -95,9 +95,9 @@ struct Picture {
 // bottom); 1 when there is one, 0 for a valid handle with nothing to show, -1 for an invalid
 // handle or no renderer. A picture drawn entirely off the target (or, with `emptyShowsNothing`,
 // with no area) needs no decoding: nothing is drawn. Movies are left to the draw, which keeps
-// their frames moving.
+// their frames moving. `fitted`: as for kit::ResolveImage.
 int FindPicture(ImageHandle image, int left, int top, int right, int bottom, bool emptyShowsNothing, int drawW,
-                int drawH, Picture* picture) {
+                int drawH, Picture* picture, bool fitted = false) {
     kit::WaitWhileInactive();
     if (!kit::IsUp()) return -1;
     const kit::ImageEntry* e = kit::Images().Get(image);
@@ -107,7 +107,9 @@ int FindPicture(ImageHandle image, int left, int top, int right, int bottom, boo
     bool off = right <= 0 || bottom <= 0 || left >= v.width || top >= v.height;
     if (e->movie == nullptr && (empty ? emptyShowsNothing : off)) return 0;
     picture->movie = e->movie != nullptr;
-    return kit::ResolveImage(image, drawW, drawH, &picture->texture, &picture->source, &picture->opaque) ? 1 : 0;
+    bool resolved =
+        kit::ResolveImage(image, drawW, drawH, &picture->texture, &picture->source, &picture->opaque, fitted);
+    return resolved ? 1 : 0;
 }
 
 // A call with the blend state and sampling it is drawn under.
@@ -178,8 +180,10 @@ int kit::RectNow(const DrawCall& call) {
 
 int DrawImageStretched(int x1, int y1, int x2, int y2, ImageHandle image, int useAlpha) {
     Picture picture;
+    // A smooth unmirrored stretch: a copy stretched once to its size shows the same drawn unscaled.
+    const bool fitted = x2 > x1 && y2 > y1 && kit::GetVideo().bilinear;
     int found = FindPicture(image, std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2), true,
-                            x2 - x1, y2 - y1, &picture);
+                            x2 - x1, y2 - y1, &picture, fitted);
     if (found <= 0) return found;
     return kit::Recorded(PictureCall(kit::DrawCall::Kind::Stretched, {x1, y1, x2, y2}, image, useAlpha, picture),
                          kit::StretchedNow);
