@@ -50,9 +50,11 @@ TEST_P(MoviePlayback, OpensPausedAtItsStart) {
 }
 
 TEST_P(MoviePlayback, PlaysOnAndShowsTheFrameDue) {
-    auto t0 = std::chrono::steady_clock::now();
     movie_->Start();
     EXPECT_TRUE(movie_->IsPlaying());
+    // Time starts once the decoder has its frames ready; from then on it keeps to the wall clock.
+    ASSERT_TRUE(WaitFor([&] { return movie_->PositionMs() > 0; }, 2000));
+    auto t0 = std::chrono::steady_clock::now();
     int last = movie_->PositionMs();
     int first = last;
     for (int i = 0; i < 40; ++i) {
