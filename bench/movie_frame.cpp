@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "bench/sound_media.h"
-#include "platform/movie/frame_stretch.h"
 #include "platform/movie/movie_decoder.h"
 
 namespace {
@@ -76,22 +75,6 @@ void BM_H264_1080p_FrameToTexture(benchmark::State& state) { FrameToTexture(stat
 void BM_Theora_1080p_FrameToTexture(benchmark::State& state) { FrameToTexture(state, "movie_1080p.ogv", true); }
 BENCHMARK(BM_H264_1080p_FrameToTexture)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_Theora_1080p_FrameToTexture)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-
-// The stretch a movie's thread does for each frame of a 640x360 movie drawn over a 1080p
-// window (as the demo's is): what the frame that shows it no longer does.
-void BM_StretchAhead_360pTo1080p(benchmark::State& state) {
-    const SDL_ScaleMode mode = state.range(0) != 0 ? SDL_ScaleModeLinear : SDL_ScaleModeNearest;
-    std::vector<std::uint8_t> from(kit::FrameBufferBytes(640, 360));
-    for (std::size_t i = 0; i < from.size(); ++i) from[i] = static_cast<std::uint8_t>(i * 7 + i / 4096);
-    std::vector<std::uint8_t> to(kit::FrameBufferBytes(1920, 1080));
-    for (auto _ : state) {
-        kit::StretchFrame(from.data(), kit::FramePitch(640), 640, 360, to.data(), kit::FramePitch(1920), 1920, 1080,
-                          mode);
-        benchmark::DoNotOptimize(to.data());
-    }
-    state.SetLabel(mode == SDL_ScaleModeLinear ? "smooth" : "nearest");
-}
-BENCHMARK(BM_StretchAhead_360pTo1080p)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
 }  // namespace
 

@@ -86,23 +86,17 @@ struct Frames {
     std::vector<double> newMovieFrame;
 };
 
-// Times `count` frames one by one. With SORVIK_BENCH_FRAME_LOG set, each frame's time goes to
-// that file too, with 1 after it when it showed a new movie frame (to see where a tail lies).
+// Times `count` frames one by one.
 Frames Measure(int count, bool watchMovie) {
     Frames f;
-    const char* logPath = std::getenv("SORVIK_BENCH_FRAME_LOG");
-    std::FILE* log = logPath != nullptr ? std::fopen(logPath, "a") : nullptr;
     for (int i = 0; i < count; ++i) {
         std::uint64_t before = watchMovie ? MovieFrameNumber() : 0;
         double start = bench::Seconds();
         PlayFrame();
         double ms = (bench::Seconds() - start) * 1000;
         f.all.push_back(ms);
-        const bool newFrame = watchMovie && MovieFrameNumber() != before;
-        if (newFrame) f.newMovieFrame.push_back(ms);
-        if (log != nullptr) std::fprintf(log, "%d %.3f %d\n", i, ms, newFrame ? 1 : 0);
+        if (watchMovie && MovieFrameNumber() != before) f.newMovieFrame.push_back(ms);
     }
-    if (log != nullptr) std::fclose(log);
     return f;
 }
 

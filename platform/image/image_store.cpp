@@ -4,7 +4,6 @@
 
 #include "platform/core/kit_state.h"
 #include "platform/core/subsystems.h"
-#include "platform/movie/frame_stretch.h"
 #include "platform/render/canvas.h"
 #include "platform/render/nearest_stretch.h"
 #include "platform/render/plain_texture.h"
@@ -64,52 +63,16 @@ constexpr int kStretchedMinPixels = 256 * 256;
 
 std::size_t Bytes(int width, int height) { return static_cast<std::size_t>(width) * height * 4; }
 
-// A stretch from one picture texture into another, both of which the kit can lock on the
-// canvas, without drawing on a scratch target and reading it back: nearest pixels with the
-// kit's own stretch, a smooth one with the renderer's. False when it cannot be done here.
+// The kit's own nearest-pixel stretch from one picture texture into another, both of which
+// it can lock on the canvas; false when either cannot be locked.
 bool StretchOnCanvas(StretchCache& s, SDL_Texture* from, bool made) {
-    if (s.mode != SDL_ScaleModeNearest) {
-        // A smooth stretch of part of a picture is left to the renderer, which knows how it
-        // samples at the part's edges.
-        int w = 0;
-        int h = 0;
-        SDL_QueryTexture(from, nullptr, nullptr, &w, &h);
-        if (s.source.x != 0 || s.source.y != 0 || s.source.w != w || s.source.h != h) return false;
-    }
     TextureReadLock in(from, &s.source);
     if (in.Pixels() == nullptr) return false;
     TextureWriteLock out(s.texture, nullptr, made);
     if (out.Pixels() == nullptr) return false;
-    if (s.mode != SDL_ScaleModeNearest) {
-        return StretchFrame(reinterpret_cast<const std::uint8_t*>(in.Pixels()), in.Pitch(), s.source.w, s.source.h,
-                            reinterpret_cast<std::uint8_t*>(out.Pixels()), out.Pitch(), s.width, s.height, s.mode);
-    }
     StretchNearest(in.Pixels(), in.Pitch() / 4, s.source.w, s.source.h, out.Pixels(), out.Pitch() / 4, s.width,
                    s.height);
     return true;
-}
-
-// The cache's texture, made when missing; false when it cannot be made within the budget.
-bool MakeStretchTexture(StretchCache& s, bool canvas) {
-    if (s.texture != nullptr) return true;
-    if (Store().stretchedBytes + Bytes(s.width, s.height) > kStretchedBudgetBytes) return false;
-    s.texture = SDL_CreateTexture(GetVideo().renderer, SDL_PIXELFORMAT_ARGB8888,
-                                  canvas ? PictureTextureAccess() : SDL_TEXTUREACCESS_TARGET, s.width, s.height);
-    if (s.texture == nullptr) return false;
-    Store().stretchedBytes += Bytes(s.width, s.height);
-    return true;
-}
-
-// A movie frame the movie's thread has stretched already, copied into the cache's texture;
-// false when it has none (it then stretches the frames to come).
-bool CopyStretchedMovieFrame(StretchCache& s, MovieSource& movie) {
-    if (!HasCanvas()) return false;
-    const bool made = s.texture == nullptr;
-    if (!MakeStretchTexture(s, true)) return false;
-    TextureWriteLock out(s.texture, nullptr, made);
-    return out.Pixels() != nullptr &&
-           movie.CopyStretchedFrame(s.frame, s.width, s.height, s.mode, reinterpret_cast<std::uint8_t*>(out.Pixels()),
-                                    out.Pitch());
 }
 
 // Stretches `from` into the cache's texture, made when missing; false when that fails. With
@@ -120,8 +83,14 @@ bool Stretch(StretchCache& s, SDL_Texture* from) {
     SDL_Renderer* renderer = GetVideo().renderer;
     const bool canvas = HasCanvas();
     const bool made = s.texture == nullptr;
-    if (!MakeStretchTexture(s, canvas)) return false;
-    if (canvas && StretchOnCanvas(s, from, made)) return true;
+    if (made) {
+        if (Store().stretchedBytes + Bytes(s.width, s.height) > kStretchedBudgetBytes) return false;
+        s.texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888,
+                                      canvas ? PictureTextureAccess() : SDL_TEXTUREACCESS_TARGET, s.width, s.height);
+        if (s.texture == nullptr) return false;
+        Store().stretchedBytes += Bytes(s.width, s.height);
+    }
+    if (canvas && s.mode == SDL_ScaleModeNearest && StretchOnCanvas(s, from, made)) return true;
     // The plain stretch: what a blended or translucent draw blends is the stretched picture.
     SDL_Rect whole{0, 0, s.width, s.height};
     SDL_Texture* onto = canvas ? ScratchTarget(s.width, s.height) : s.texture;
@@ -196,12 +165,10 @@ SDL_Texture* StretchedCopy(int handle, SDL_Texture* texture, const SDL_Rect& sou
         s.holds = false;
     }
     if (s.draws < 2) ++s.draws;
-    // The movie's thread stretches its frames from the first draw on.
-    if (e->movie != nullptr) e->movie->StretchedAt(width, height, mode);
     if (s.holds) return s.texture;
     // A movie whose frames were each drawn more than once has its new frame stretched at once.
     if (s.draws < 2 && s.lastFrameDraws < 2) return nullptr;
-    s.holds = (e->movie != nullptr && CopyStretchedMovieFrame(s, *e->movie)) || Stretch(s, texture);
+    s.holds = Stretch(s, texture);
     return s.holds ? s.texture : nullptr;
 }
 

@@ -11,11 +11,7 @@ std::unique_ptr<VideoFrame> FrameQueue::Acquire(int width, int height) {
         auto f = std::move(spare_.back());
         spare_.pop_back();
         // Buffers of another size (from before the movie was drawn at its size) are let go.
-        if (f->width == width && f->height == height) {
-            f->stretchedW = 0;  // its buffer is kept for the next stretch
-            f->stretchedH = 0;
-            return f;
-        }
+        if (f->width == width && f->height == height) return f;
     }
     auto f = std::make_unique<VideoFrame>();
     f->width = width;
@@ -26,7 +22,7 @@ std::unique_ptr<VideoFrame> FrameQueue::Acquire(int width, int height) {
 
 void FrameQueue::Recycle(std::unique_ptr<VideoFrame> frame) {
     // Never more spare buffers than the queue can hold: memory stays flat.
-    if (frame && (spare_.size() < capacity_ || frame.get() == pinned_)) spare_.push_back(std::move(frame));
+    if (frame && spare_.size() < capacity_) spare_.push_back(std::move(frame));
 }
 
 void FrameQueue::Push(std::unique_ptr<VideoFrame> frame) { frames_.push_back(std::move(frame)); }

@@ -15,12 +15,6 @@ struct VideoFrame {
     int width = 0;  // as converted: the movie's size, or less where it is drawn smaller
     int height = 0;
     std::vector<std::uint8_t> bgra;  // width x height, 4 bytes a pixel, rows FramePitch(width) apart
-    // The same frame stretched to the size it is drawn at, when that is larger (stretchedW 0:
-    // none); rows FramePitch(stretchedW) apart. The buffer is kept with the frame for reuse.
-    int stretchedW = 0;
-    int stretchedH = 0;
-    int stretchedMode = 0;  // an SDL_ScaleMode
-    std::vector<std::uint8_t> stretched;
 };
 
 class FrameQueue {
@@ -37,17 +31,11 @@ public:
     // The first frame: the one due at the last DropReplaced, or the next one to come.
     const VideoFrame* Front() const { return frames_.empty() ? nullptr : frames_.front().get(); }
     void Clear();
-    // The frames waiting, first to last.
-    const std::deque<std::unique_ptr<VideoFrame>>& Frames() const { return frames_; }
-    // A frame whose pixels are read outside the lock: should it leave the queue meanwhile, it
-    // is kept among the spare buffers, never freed. Null unpins.
-    void Pin(const VideoFrame* frame) { pinned_ = frame; }
 
 private:
     std::size_t capacity_;
     std::deque<std::unique_ptr<VideoFrame>> frames_;
     std::vector<std::unique_ptr<VideoFrame>> spare_;
-    const VideoFrame* pinned_ = nullptr;
 };
 
 }  // namespace kit

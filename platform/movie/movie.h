@@ -28,15 +28,6 @@ public:
     // Which frame the texture holds, new for each frame put into it; 0 when not known, and then
     // nothing made from the texture may be kept between draws.
     virtual std::uint64_t FrameNumber() const { return 0; }
-    // The draws stretch its frames to `width` x `height` with `mode`: the frames to come, and
-    // those already waiting, are stretched so on the movie's thread.
-    virtual void StretchedAt(int /*width*/, int /*height*/, SDL_ScaleMode /*mode*/) {}
-    // Copies frame `frame` stretched so into `to` (rows `pitch` bytes apart) when that was
-    // done already; false otherwise.
-    virtual bool CopyStretchedFrame(std::uint64_t /*frame*/, int /*width*/, int /*height*/, SDL_ScaleMode /*mode*/,
-                                    std::uint8_t* /*to*/, int /*pitch*/) {
-        return false;
-    }
     // The window went inactive (true) or came back (false) with running in the background off.
     virtual void SetSuspended(bool suspended) = 0;
 };

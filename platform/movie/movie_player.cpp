@@ -8,7 +8,6 @@
 
 #include "platform/core/kit_state.h"
 #include "platform/image/decode_pool.h"
-#include "platform/movie/frame_stretch.h"
 #include "platform/render/texture_write.h"
 #include "platform/sound/audio_output.h"
 #include "platform/sound/mixer.h"
@@ -86,7 +85,6 @@ void MoviePlayer::DrawnAt(int width, int height) {
         // decodes the frame it shows again.
         if (clock_.Running() || queue_.Size() == 0) return;
         seekPending_ = true;
-        decoderEnded_ = false;
         seekTarget_ = std::max(clock_.Now(), 0.0);
         queue_.Clear();
         shownSinceSeek_ = false;
@@ -110,33 +108,14 @@ void MoviePlayer::Start() {
     {
         std::lock_guard<std::mutex> lock(mutex_);
         if (shutDown_) return;  // after the kit has shut down nothing plays
-        // Just opened or sought: the decoder may need longer for its first frames than they
-        // last (on opening its buffers are new as well). Time starts once its queue is full,
-        // so that every frame is shown in turn.
-        startPending_ = !queue_.Full() && !decoderEnded_ && !clock_.Playing();
-        if (!startPending_) clock_.Start();
     }
+    clock_.Start();
     if (audio_) AudioEnsureRunning();
     Wake();
 }
 
-void MoviePlayer::StartPendingClock() {
-    if (!startPending_) return;
-    startPending_ = false;
-    clock_.Start();
-}
-
-bool MoviePlayer::IsPlaying() const {
-    std::lock_guard<std::mutex> lock(mutex_);
-    return startPending_ || clock_.Playing();
-}
-
 void MoviePlayer::Pause() {
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        startPending_ = false;
-        clock_.Pause();
-    }
+    clock_.Pause();
     Wake();
 }
 
@@ -145,7 +124,6 @@ void MoviePlayer::Seek(int milliseconds) {
     {
         std::lock_guard<std::mutex> lock(mutex_);
         seekPending_ = true;
-        decoderEnded_ = false;
         seekTarget_ = target;
         queue_.Clear();
         shownSinceSeek_ = false;
@@ -190,23 +168,13 @@ void MoviePlayer::Run() {
             const bool ok = decoder_->Seek(target);
             lock.lock();
             ended = !ok;
-            decoderEnded_ = ended;
-            if (!ok) {
-                StartPendingClock();  // nothing comes: the movie ends at once
-                clock_.SetEnd(std::max(maxEnd_, decoder_->DurationMs()));
-            }
+            if (!ok) clock_.SetEnd(std::max(maxEnd_, decoder_->DurationMs()));
             discardBefore = target;
             lastStart = -1.0;
             continue;
         }
-        // Frames that wait to be shown come first: a new size wanted stretches them too.
-        if (StretchQueued(lock)) continue;
         if (ended) {
-            wake_.wait(lock, [&] {
-                return quit_ || seekPending_ ||
-                       std::any_of(queue_.Frames().begin(), queue_.Frames().end(),
-                                   [&](const auto& f) { return NeedsStretch(*f); });
-            });
+            wake_.wait(lock, [&] { return quit_ || seekPending_; });
             continue;
         }
         lock.unlock();
@@ -216,8 +184,6 @@ void MoviePlayer::Run() {
 
         if (item == MovieDecoder::Item::End) {
             ended = true;
-            decoderEnded_ = true;
-            StartPendingClock();
             clock_.SetEnd(std::max(maxEnd_, decoder_->DurationMs()));
             continue;
         }
@@ -231,10 +197,7 @@ void MoviePlayer::Run() {
             const std::int64_t from = std::llround(discardBefore * rate / 1000.0);
             const std::int64_t skip = std::clamp<std::int64_t>(from - first, 0, frames);
             // Sound far ahead waits while pictures are queued; it never holds up the pictures.
-            while (!quit_ && !seekPending_ && audio_->Full() && queue_.Size() > 0) {
-                StartPendingClock();  // as much sound as it holds is ready: that is enough to start
-                if (!StretchQueued(lock)) WaitForTime(lock);
-            }
+            while (!quit_ && !seekPending_ && audio_->Full() && queue_.Size() > 0) WaitForTime(lock);
             if (quit_ || seekPending_) continue;
             audio_->Push(first + skip, s.data() + 2 * skip, static_cast<std::size_t>(frames - skip));
             continue;
@@ -260,26 +223,19 @@ void MoviePlayer::Run() {
             lock.lock();
         }
         if (!frame) continue;
-        StretchAhead(*frame, lock);
-        if (quit_ || seekPending_) {
-            queue_.Recycle(std::move(frame));
-            continue;
-        }
         frame->startMs = std::max(start, lastStart);  // out-of-order stamps would confuse the queue
         lastStart = frame->startMs;
         frame->id = ++nextId_;
         while (!quit_ && !seekPending_) {
             queue_.DropReplaced(clock_.Now());
             if (!queue_.Full()) break;
-            if (!StretchQueued(lock)) WaitForTime(lock);
+            WaitForTime(lock);
         }
-        if (!quit_ && !seekPending_) StretchAhead(*frame, lock);  // a stretch asked for meanwhile
         if (quit_ || seekPending_) {
             queue_.Recycle(std::move(frame));
             continue;
         }
         queue_.Push(std::move(frame));
-        if (queue_.Full()) StartPendingClock();
     }
 }
 
@@ -320,80 +276,6 @@ SDL_Texture* MoviePlayer::FrameTexture(SDL_Renderer* renderer) {
     }
     wake_.notify_all();  // a frame may have left the queue
     return hasPicture_ ? texture_ : nullptr;
-}
-
-bool MoviePlayer::NeedsStretch(const VideoFrame& frame) const {
-    if (stretchW_ <= 0 || (stretchW_ <= frame.width && stretchH_ <= frame.height)) return false;
-    return frame.stretchedW != stretchW_ || frame.stretchedH != stretchH_ || frame.stretchedMode != stretchMode_;
-}
-
-void MoviePlayer::StretchAhead(VideoFrame& frame, std::unique_lock<std::mutex>& lock) {
-    if (!NeedsStretch(frame)) return;
-    const int w = stretchW_;
-    const int h = stretchH_;
-    const SDL_ScaleMode mode = stretchMode_;
-    frame.stretchedW = 0;  // nobody copies it while it changes
-    frame.stretchedH = 0;
-    const std::size_t bytes = FrameBufferBytes(w, h);
-    lock.unlock();
-    if (frame.stretched.size() != bytes) frame.stretched.resize(bytes);
-    const bool done = StretchFrame(frame.bgra.data(), FramePitch(frame.width), frame.width, frame.height,
-                                   frame.stretched.data(), FramePitch(w), w, h, mode);
-    lock.lock();
-    if (!done) {
-        // Not tried again for every frame: the next draw asks anew.
-        if (stretchW_ == w && stretchH_ == h && stretchMode_ == mode) stretchW_ = stretchH_ = 0;
-        return;
-    }
-    frame.stretchedW = w;
-    frame.stretchedH = h;
-    frame.stretchedMode = mode;
-    ++stretchedAhead_;
-}
-
-bool MoviePlayer::StretchQueued(std::unique_lock<std::mutex>& lock) {
-    for (const auto& f : queue_.Frames()) {
-        if (!NeedsStretch(*f)) continue;
-        VideoFrame* frame = f.get();
-        queue_.Pin(frame);  // the draw may let it go meanwhile
-        StretchAhead(*frame, lock);
-        queue_.Pin(nullptr);
-        return true;
-    }
-    return false;
-}
-
-void MoviePlayer::StretchedAt(int width, int height, SDL_ScaleMode mode) {
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        if (width == stretchW_ && height == stretchH_ && mode == stretchMode_) return;
-        stretchW_ = width;
-        stretchH_ = height;
-        stretchMode_ = mode;
-    }
-    wake_.notify_all();
-}
-
-bool MoviePlayer::CopyStretchedFrame(std::uint64_t frame, int width, int height, SDL_ScaleMode mode, std::uint8_t* to,
-                                     int pitch) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    // The frame shown may have left the queue already: then it is stretched here after all.
-    const VideoFrame* f = queue_.Front();
-    if (f == nullptr || f->id != frame || f->stretchedW != width || f->stretchedH != height ||
-        f->stretchedMode != mode) {
-        return false;
-    }
-    const std::size_t row = std::size_t(width) * 4;
-    const std::size_t from = std::size_t(FramePitch(width));
-    for (int y = 0; y < height; ++y) {
-        std::memcpy(to + std::size_t(pitch) * y, f->stretched.data() + from * y, row);
-    }
-    return true;
-}
-
-std::uint64_t MoviePlayer::FramesStretchedAhead() const {
-    std::lock_guard<std::mutex> lock(mutex_);
-    return stretchedAhead_;
 }
 
 std::uint64_t MoviePlayer::FrameNumber() const {

@@ -30,14 +30,11 @@ public:
     void Start() override;
     void Pause() override;
     void Seek(int milliseconds) override;
-    bool IsPlaying() const override;
+    bool IsPlaying() const override { return clock_.Playing(); }
     int PositionMs() const override;
     SDL_Texture* FrameTexture(SDL_Renderer* renderer) override;
     void DrawnAt(int width, int height) override;
     std::uint64_t FrameNumber() const override;
-    void StretchedAt(int width, int height, SDL_ScaleMode mode) override;
-    bool CopyStretchedFrame(std::uint64_t frame, int width, int height, SDL_ScaleMode mode, std::uint8_t* to,
-                            int pitch) override;
     void SetSuspended(bool suspended) override;
 
     // Stops decoding and frees the texture (before the renderer goes); shows nothing afterwards.
@@ -50,23 +47,12 @@ public:
     void FrameSize(int* width, int* height) const;
     bool HasSound() const { return audio_ != nullptr; }
     std::uint64_t DroppedFrames() const;
-    // For tests: how many frames were stretched on the decoding thread, and the stretch
-    // wanted now (width 0: none).
-    std::uint64_t FramesStretchedAhead() const;
 
 private:
     void Run();
     void DropTexture();
     void WaitForTime(std::unique_lock<std::mutex>& lock);
-    // Whether the frame lacks the stretch the draws want; callers hold the lock.
-    bool NeedsStretch(const VideoFrame& frame) const;
-    // Stretches a converted frame to the size the draws want it at, outside the lock.
-    void StretchAhead(VideoFrame& frame, std::unique_lock<std::mutex>& lock);
-    // Stretches the first waiting frame that lacks it; false when none does.
-    bool StretchQueued(std::unique_lock<std::mutex>& lock);
     void Wake();
-    // Starts the clock of a pending start; callers hold the lock.
-    void StartPendingClock();
 
     static constexpr std::size_t kQueuedFrames = 4;
     // A decoder that cannot keep up still shows every so many frames.
@@ -83,21 +69,11 @@ private:
     FrameQueue queue_;
     bool quit_ = false;
     bool seekPending_ = false;
-    // Started before its queue was full: the clock starts once it is, so that the frames
-    // decoded meanwhile are not late already. It counts as playing.
-    bool startPending_ = false;
-    bool decoderEnded_ = false;  // no frame comes until a seek
     double seekTarget_ = 0.0;
     std::uint64_t nextId_ = 0;
     int frameW_;  // the size frames are converted at: the movie's, bounded by the window and the draws
     int frameH_;
     std::uint64_t dropped_ = 0;
-    // The size and sampling the frames are drawn stretched at, asked for by the draws; the
-    // decoding thread stretches each frame so (width 0: none).
-    int stretchW_ = 0;
-    int stretchH_ = 0;
-    SDL_ScaleMode stretchMode_ = SDL_ScaleModeNearest;
-    std::uint64_t stretchedAhead_ = 0;
     double maxEnd_ = 0.0;
 
     // Main thread only: the largest draw so far, and the window's size when the movie opened.
